@@ -1,0 +1,113 @@
+// POSIX implementation of the file seam. POSIX opens take no locks, so "without a lock" needs
+// nothing special here.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "convert/platform/file.h"
+
+namespace quorvela::platform {
+namespace {
+
+OsError last_error() { return OsError{errno}; }
+
+bool is_trailing_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// XSI and GNU strerror_r differ in their return type; these two overloads take either.
+[[maybe_unused]] std::string message_from(int result, const char* buffer) {
+  return result == 0 ? std::string(buffer) : std::string();
+}
+[[maybe_unused]] std::string message_from(const char* result, const char*) {
+  return result != nullptr ? std::string(result) : std::string();
+}
+
+}  // namespace
+
+bool OsError::interrupted() const { return code == EINTR; }
+
+std::string system_message(int code) {
+  char buffer[256] = {};
+  std::string text = message_from(strerror_r(code, buffer, sizeof buffer), buffer);
+  if (text.empty()) text = "Unknown error " + std::to_string(code);
+  while (!text.empty() && is_trailing_space(text.back())) text.pop_back();
+  return text;
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_), open_(other.open_) { other.open_ = false; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    (void)close();
+    handle_ = other.handle_;
+    open_ = other.open_;
+    other.open_ = false;
+  }
+  return *this;
+}
+
+File::~File() { (void)close(); }
+
+Expected<std::monostate, OsError> File::close() {
+  if (!open_) return std::monostate{};
+  open_ = false;
+  // Retrying close() after EINTR is wrong on Linux: the descriptor is already gone.
+  if (::close(handle_) != 0 && errno != EINTR) return unexpected(last_error());
+  return std::monostate{};
+}
+
+Expected<File, OsError> open_for_reading(std::string_view path) {
+  const std::string name(path);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return unexpected(last_error());
+  return File(fd);
+}
+
+Expected<File, OsError> create_or_truncate(std::string_view path) {
+  const std::string name(path);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return unexpected(last_error());
+  return File(fd);
+}
+
+Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into) {
+  for (;;) {
+    const ssize_t n = ::read(file.handle(), into.data(), into.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return unexpected(last_error());
+  }
+}
+
+Expected<std::size_t, OsError> write(File& file, std::span<const std::byte> bytes) {
+  const ssize_t n = ::write(file.handle(), bytes.data(), bytes.size());
+  if (n < 0) return unexpected(last_error());
+  return static_cast<std::size_t>(n);
+}
+
+Expected<std::uint64_t, OsError> file_size(File& file) {
+  struct stat info {};
+  if (::fstat(file.handle(), &info) != 0) return unexpected(last_error());
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+Expected<std::monostate, OsError> truncate_to_empty(File& file) {
+  if (::ftruncate(file.handle(), 0) != 0) return unexpected(last_error());
+  return std::monostate{};
+}
+
+Expected<std::monostate, OsError> remove_file(std::string_view path) {
+  const std::string name(path);
+  if (::unlink(name.c_str()) != 0) return unexpected(last_error());
+  return std::monostate{};
+}
+
+}  // namespace quorvela::platform

@@ -1,0 +1,60 @@
+// The 8-byte output record and the buffer in which one conversion collects its records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace quorvela {
+
+// One point of "CE0001.INT": latitude, then longitude, each a signed 32-bit little-endian
+// integer in millionths of a degree.
+struct PointRecord {
+  std::int32_t latitude = 0;
+  std::int32_t longitude = 0;
+
+  static constexpr std::size_t size = 8;
+};
+
+// The records of one conversion as the bytes of the file, in the order of the appends.
+class PointBuffer {
+ public:
+  PointBuffer() = default;
+  PointBuffer(PointBuffer&&) noexcept = default;
+  PointBuffer& operator=(PointBuffer&&) noexcept = default;
+
+  void append(std::int32_t latitude, std::int32_t longitude) {
+    if (capacity_ - size_ < PointRecord::size) grow();
+    std::byte* out = data_.get() + size_;
+    store_le32(out, latitude);
+    store_le32(out + 4, longitude);
+    size_ += PointRecord::size;
+  }
+
+  std::span<const std::byte> bytes() const { return {data_.get(), size_}; }
+  std::size_t record_count() const { return size_ / PointRecord::size; }
+  std::size_t byte_size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+
+  // Frees the memory; the buffer is empty afterwards.
+  void release();
+
+ private:
+  // Little-endian whatever the host; compilers turn this into one store on x86.
+  static void store_le32(std::byte* out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    out[0] = static_cast<std::byte>(bits);
+    out[1] = static_cast<std::byte>(bits >> 8);
+    out[2] = static_cast<std::byte>(bits >> 16);
+    out[3] = static_cast<std::byte>(bits >> 24);
+  }
+
+  void grow();  // doubles the capacity, so appends cost amortised constant time
+
+  std::unique_ptr<std::byte[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace quorvela

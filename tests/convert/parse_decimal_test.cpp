@@ -1,0 +1,159 @@
+#include "convert/parse_decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace quorvela {
+namespace {
+
+struct Accepted {
+  std::string text;
+  double value;
+};
+
+TEST(ParseDecimal, AcceptsTheWholeSyntax) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const Accepted cases[] = {
+      {"5", 5},           {"5.", 5},          {".5", 0.5},           {"5.25", 5.25},     {"+1E+2", 100},
+      {"-1e-2", -0.01},   {"1e1", 10},        {"-.5", -0.5},         {"+0", 0},          {"007", 7},
+      {"1E0", 1},         {"55.", 55},        {"5e-1", 0.5},         {"-inf", -inf},     {"INF", inf},
+      {"Infinity", inf},  {"+iNfInItY", inf}, {"1e400", inf},        {"-1e400", -inf},   {"1e-400", 0},
+      {"0.000001", 1e-6}, {"1e+0000000000000000000002", 100},
+      {"179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878"
+       "171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075"
+       "868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026"
+       "184124858368",
+       1.7976931348623157e308},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_decimal(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(*parsed, c.value) << c.text;
+    EXPECT_EQ(std::signbit(*parsed), std::signbit(c.value)) << c.text;
+  }
+}
+
+TEST(ParseDecimal, NanInAnyCaseAndZeroKeepsItsSign) {
+  for (const char* text : {"NaN", "nan", "NAN", "-nan", "+nAn"}) {
+    const auto parsed = parse_decimal(text);
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_TRUE(std::isnan(*parsed)) << text;
+  }
+  EXPECT_TRUE(std::signbit(*parse_decimal("-0")));
+  EXPECT_TRUE(std::signbit(*parse_decimal("-1e-999")));
+}
+
+TEST(ParseDecimal, EmptyTextIsTheEmptyError) {
+  const auto parsed = parse_decimal("");
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error(), FloatError::empty);
+  EXPECT_STREQ(float_error_text(parsed.error()), "cannot parse float from empty string");
+}
+
+TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
+  const std::string rejected[] = {
+      "+", "-", ".", "+.", "-.", "e5", ".e1", "1e", "1e+", "1E-", "1,5", "0x10", "0X1p3", " 1", "1 ", "\t1",
+      "1_000", "1'000", "30 .5", "1.2.3", "1e1.5", "1e1e1", "1..2", "++1", "-+1", "infin", "infinityy", "in",
+      "nan(1)", "nan()", "nana", "inf ", "-in f", "5.x", "12.5abc", "١", "\xEF\xBC\x91", "1\xEF\xBF\xBD",
+      std::string("1\0", 2), "1d5", "1f", "1.5e", "--1", ".5.", "e", "E", "+e1"};
+  for (const auto& text : rejected) {
+    const auto parsed = parse_decimal(text);
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_EQ(parsed.error(), FloatError::invalid) << text;
+  }
+  EXPECT_STREQ(float_error_text(FloatError::invalid), "invalid float literal");
+}
+
+TEST(ParseDecimal, ExponentDigitsBeyondTheCapAreIgnored) {
+  // The exponent stops growing once it reaches 65536: "700010" is read as 70001, so this is 1,
+  // where the full exponent would overflow to infinity.
+  const std::string zeros(70000, '0');
+  const auto parsed = parse_decimal("0." + zeros + "1e700010");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(*parsed, 1.0);
+  EXPECT_EQ(*parse_decimal("0." + zeros + "1e-700010"), 0.0);
+  EXPECT_EQ(*parse_decimal("1e99999999999999999999999"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(*parse_decimal("1e-99999999999999999999999"), 0.0);
+}
+
+TEST(ParseDecimal, ManyDigitsStillRoundCorrectly) {
+  // Halfway between 1 and the next double, then just above it: ties go to even, above goes up.
+  const std::string half = "1.00000000000000011102230246251565404236316680908203125";
+  EXPECT_EQ(*parse_decimal(half), 1.0);
+  EXPECT_EQ(*parse_decimal(half + std::string(5000, '0') + "1"), std::nextafter(1.0, 2.0));
+  EXPECT_EQ(*parse_decimal(std::string(10000, '0') + "1.5"), 1.5);
+}
+
+// glibc's strtod is correctly rounded; on text of our syntax the two must agree bit for bit.
+class StrtodDifferential : public ::testing::Test {
+ protected:
+  std::mt19937_64 random{20261215};
+
+  std::string digits(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  }
+
+  std::string generate() {
+    std::string text;
+    switch (random() % 3) {
+      case 0: text += '-'; break;
+      case 1: text += '+'; break;
+      default: break;
+    }
+    const std::size_t length_class = random() % 10;
+    const std::size_t integer_digits = length_class < 7 ? random() % 8 : random() % 800;
+    const std::size_t fraction_digits = length_class < 7 ? random() % 10 : random() % 800;
+    text += digits(integer_digits);
+    if (fraction_digits != 0 || integer_digits == 0 || random() % 4 == 0) text += '.';
+    text += digits(fraction_digits);
+    if (integer_digits + fraction_digits == 0) text += digits(1 + random() % 3);
+    if (random() % 3 == 0) {
+      text += random() % 2 ? 'e' : 'E';
+      if (random() % 2) text += random() % 2 ? '-' : '+';
+      // Exponents around the limits of binary64: overflow, subnormals, underflow.
+      const int exponent = static_cast<int>(random() % 700);
+      text += std::to_string(exponent);
+    }
+    return text;
+  }
+};
+
+TEST_F(StrtodDifferential, AgreesBitForBitOnGeneratedNumbers) {
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+  for (int i = 0; i < 200000; ++i) {
+    const std::string text = generate();
+    const auto ours = parse_decimal(text);
+    ASSERT_TRUE(ours) << text;
+    const double theirs = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(theirs)) << text;
+  }
+}
+
+TEST_F(StrtodDifferential, AgreesNearRoundingBoundaries) {
+  // Decimal renderings of doubles and of midpoints between neighbours, with 17 to 40 digits.
+  std::uniform_real_distribution<double> exponent_draw(-320, 308);
+  char buffer[128];
+  for (int i = 0; i < 50000; ++i) {
+    const double base = std::pow(10.0, exponent_draw(random)) * (1 + static_cast<double>(random() % 1000) / 1000);
+    if (!std::isfinite(base) || base == 0) continue;
+    const double next = std::nextafter(base, std::numeric_limits<double>::infinity());
+    const long double mid = (static_cast<long double>(base) + static_cast<long double>(next)) / 2;
+    std::snprintf(buffer, sizeof buffer, "%.*Le", static_cast<int>(17 + random() % 24), mid);
+    const auto ours = parse_decimal(buffer);
+    ASSERT_TRUE(ours) << buffer;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(std::strtod(buffer, nullptr)))
+        << buffer;
+  }
+}
+
+}  // namespace
+}  // namespace quorvela

@@ -1,0 +1,66 @@
+#include "convert/point_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "convert/scale.h"
+
+namespace quorvela {
+namespace {
+
+std::vector<unsigned char> bytes_of(const PointBuffer& buffer) {
+  std::vector<unsigned char> out;
+  for (std::byte b : buffer.bytes()) out.push_back(static_cast<unsigned char>(b));
+  return out;
+}
+
+TEST(PointBuffer, StoresLatitudeThenLongitudeLittleEndian) {
+  PointBuffer buffer;
+  buffer.append(55755826, 37617778);
+  EXPECT_EQ(bytes_of(buffer), (std::vector<unsigned char>{0x32, 0xC4, 0x52, 0x03, 0x72, 0x00, 0x3E, 0x02}));
+}
+
+TEST(PointBuffer, TwoTruncatedRecordsInAppendOrder) {
+  PointBuffer buffer;
+  buffer.append(scale_truncated(60.25), scale_truncated(30.5));
+  buffer.append(scale_truncated(-33.86882), scale_truncated(151.209296));
+  EXPECT_EQ(bytes_of(buffer), (std::vector<unsigned char>{0x90, 0x57, 0x97, 0x03, 0xA0, 0x64, 0xD1, 0x01, 0xEC,
+                                                          0x33, 0xFB, 0xFD, 0x50, 0x45, 0x03, 0x09}));
+}
+
+TEST(PointBuffer, GrowsByDoublingAndKeepsEveryRecord) {
+  PointBuffer buffer;
+  std::size_t last_capacity = 0;
+  for (std::int32_t i = 0; i < 100000; ++i) {
+    buffer.append(i, -i);
+    if (buffer.capacity() != last_capacity) {
+      if (last_capacity != 0) {
+        EXPECT_EQ(buffer.capacity(), last_capacity * 2);
+      }
+      last_capacity = buffer.capacity();
+    }
+  }
+  ASSERT_EQ(buffer.record_count(), 100000u);
+  const auto bytes = bytes_of(buffer);
+  for (std::int32_t i : {0, 1, 511, 512, 99999}) {
+    const auto at = static_cast<std::size_t>(i) * 8;
+    const auto lat = static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                               static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    const auto lon = static_cast<std::int32_t>(bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 |
+                                               static_cast<std::uint32_t>(bytes[at + 7]) << 24);
+    EXPECT_EQ(lat, i);
+    EXPECT_EQ(lon, -i);
+  }
+}
+
+TEST(PointBuffer, ExtremesAreTwosComplement) {
+  PointBuffer buffer;
+  buffer.append(-2147483647 - 1, 2147483647);
+  buffer.append(-1, 0);
+  EXPECT_EQ(bytes_of(buffer), (std::vector<unsigned char>{0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF,
+                                                          0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}));
+}
+
+}  // namespace
+}  // namespace quorvela
