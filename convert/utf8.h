@@ -1,0 +1,25 @@
+// Strict UTF-8 validation (no overlong forms, no surrogates, nothing above U+10FFFF), with the
+// position and length of the first fault for readers that report it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace quorvela {
+
+struct Utf8Fault {
+  std::size_t offset = 0;  // where the bad sequence starts; everything before it is valid
+  // Bytes of the maximal bad prefix (1 to 3), or 0 when the text ends inside a sequence that
+  // could still have been completed.
+  std::size_t length = 0;
+
+  friend bool operator==(const Utf8Fault&, const Utf8Fault&) = default;
+};
+
+// The first fault in the text, or nothing when it is all well-formed UTF-8.
+std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
+
+inline bool is_valid_utf8(std::string_view text) { return !find_utf8_fault(text).has_value(); }
+
+}  // namespace quorvela

@@ -1,0 +1,24 @@
+#include "convert/status_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvela {
+namespace {
+
+TEST(StatusText, SuccessTextsOfTheThreeForms) {
+  EXPECT_EQ(kml_success_text({2, 0, 16}), "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT");
+  EXPECT_EQ(kml_success_text({1, 1, 8}), "Успешно: 1 точек записано, 1 ошибок, 8 байт -> CE0001.INT");
+  EXPECT_EQ(txt_success_text({0, 0, 8}), "Успешно: 8 байт записано -> CE0001.INT");
+  EXPECT_EQ(xml_success_text({3, 0, 24}), "Успешно: 3 точек записано, 24 байт -> CE0001.INT");
+  EXPECT_EQ(kml_success_text({18446744073709551615ull, 10000, 0}),
+            "Успешно: 18446744073709551615 точек записано, 10000 ошибок, 0 байт -> CE0001.INT");
+}
+
+TEST(StatusText, FailureTextPutsOshibkaBeforeTheDisplayText) {
+  EXPECT_EQ(failure_text(ConversionError::from_os({2})), "Ошибка: No such file or directory (os error 2)");
+  EXPECT_EQ(failure_text(ConversionError::write_zero()), "Ошибка: failed to write whole buffer");
+  EXPECT_EQ(failure_text(ConversionError::from_float(FloatError::invalid)), "Ошибка: invalid float literal");
+}
+
+}  // namespace
+}  // namespace quorvela
