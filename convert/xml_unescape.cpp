@@ -150,7 +150,12 @@ std::string UnescapeError::message() const {
       append_byte_as_character(out, symbol);
       return out + "' is not a valid hexadecimal character";
     }
-    case UnescapeErrorKind::invalid_codepoint: return "'" + std::to_string(codepoint) + "' is not a valid codepoint";
+    case UnescapeErrorKind::invalid_codepoint: {
+      std::string out = "'";  // appended, not concatenated: GCC 12 warns falsely on "'" + string
+      out += std::to_string(codepoint);
+      out += "' is not a valid codepoint";
+      return out;
+    }
   }
   return "unknown unescape error";
 }
