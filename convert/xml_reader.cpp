@@ -1,6 +1,5 @@
-// A zone is read with two attribute scans, each from the first attribute, because that is the
-// rule: the first "lat" and the first "lon" win, and malformed or repeated attributes are
-// passed over. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
+// A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
+// attributes are passed over. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
 #include "convert/xml_reader.h"
 
 #include <optional>
@@ -17,19 +16,30 @@
 namespace quorvela {
 namespace {
 
-// The value of the first attribute named exactly `name`, skipping the scan's errors.
-std::optional<std::string_view> first_attribute(std::string_view attributes, std::string_view name) {
+// The values of the first "lat" and the first "lon", skipping the scan's errors. This is one
+// pass standing for the two scans of the rule (one for each name, each from the first
+// attribute): every scan yields the same items in the same order, so the first item of each
+// name is the same either way.
+struct ZoneValues {
+  std::optional<std::string_view> lat;
+  std::optional<std::string_view> lon;
+};
+
+ZoneValues zone_values(std::string_view attributes) {
+  ZoneValues values;
   AttributeScan scan(attributes);
-  for (;;) {
+  while (!values.lat || !values.lon) {
     auto item = scan.next();
     if (!item) continue;
-    if (!*item) return std::nullopt;
-    if ((*item)->name == name) return (*item)->value;
+    if (!*item) break;
+    const XmlAttribute& attribute = **item;
+    if (!values.lat && attribute.name == "lat") values.lat = attribute.value;
+    if (!values.lon && attribute.name == "lon") values.lon = attribute.value;
   }
+  return values;
 }
 
-std::optional<double> zone_degrees(std::string_view attributes, std::string_view name, std::string& scratch) {
-  const auto raw = first_attribute(attributes, name);
+std::optional<double> degrees(std::optional<std::string_view> raw, std::string& scratch) {
   if (!raw) return std::nullopt;
   const auto value = parse_decimal(decode_utf8_lossy(*raw, scratch));
   if (!value) return std::nullopt;
@@ -51,8 +61,9 @@ Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source) {
     }
     if (event->kind == XmlEventKind::end_of_file) return zones;
     if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
-    const auto latitude = zone_degrees(event->content, "lat", scratch);
-    const auto longitude = zone_degrees(event->content, "lon", scratch);
+    const ZoneValues values = zone_values(event->content);
+    const auto latitude = degrees(values.lat, scratch);
+    const auto longitude = degrees(values.lon, scratch);
     if (latitude && longitude) {
       zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
       ++zones.point_count;
