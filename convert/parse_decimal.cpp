@@ -1,10 +1,12 @@
 // The syntax is checked here, byte by byte; fast_float only computes the value of text that
 // has already passed, since it accepts forms we must reject ("nan(1)", a trailing "1e").
+// Short numbers (the usual coordinates) take the exact fast path without fast_float.
 #include "convert/parse_decimal.h"
 
 #include <fast_float/fast_float.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -49,6 +51,21 @@ double value_with_capped_exponent(std::string_view mantissa, bool exponent_negat
   return value;
 }
 
+// Exact powers of ten: every one up to 1e22 is a binary64 value.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t exact_mantissa_limit = std::uint64_t{1} << 53;
+constexpr std::size_t mantissa_digit_limit = 19;  // up to 19 digits always fit in 64 bits
+
+// Clinger's fast path: when the digits, as a whole number, and the power of ten are both exact
+// binary64 values, one multiplication or division rounds correctly.
+bool fast_path_value(std::uint64_t mantissa, int power, double& value) {
+  if (mantissa > exact_mantissa_limit || power < -22 || power > 22) return false;
+  const auto m = static_cast<double>(mantissa);
+  value = power < 0 ? m / exact_powers_of_ten[-power] : m * exact_powers_of_ten[power];
+  return true;
+}
+
 }  // namespace
 
 const char* float_error_text(FloatError error) {
@@ -67,13 +84,17 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   }
   const char* const number = p;
 
+  // The digits are gathered into a whole number as they are checked, for the fast path.
+  std::uint64_t mantissa = 0;
   const char* const integer_start = p;
-  while (p != end && is_digit(*p)) ++p;
+  for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
   std::size_t digit_count = static_cast<std::size_t>(p - integer_start);
+  std::size_t fraction_digits = 0;
   if (p != end && *p == '.') {
     const char* const fraction_start = ++p;
-    while (p != end && is_digit(*p)) ++p;
-    digit_count += static_cast<std::size_t>(p - fraction_start);
+    for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    fraction_digits = static_cast<std::size_t>(p - fraction_start);
+    digit_count += fraction_digits;
   }
   if (digit_count == 0) return parse_word(std::string_view(number, static_cast<std::size_t>(end - number)), negative);
   const char* const mantissa_end = p;
@@ -97,6 +118,11 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   if (p != end) return unexpected(FloatError::invalid);
 
   double value = 0;
+  // With more than 19 digits the whole number above has wrapped and is not used.
+  const int power = (exponent_negative ? -exponent : exponent) - static_cast<int>(fraction_digits);
+  if (digit_count <= mantissa_digit_limit && !exponent_capped && fast_path_value(mantissa, power, value)) {
+    return negative ? -value : value;
+  }
   if (exponent_capped) {
     value = value_with_capped_exponent(std::string_view(number, static_cast<std::size_t>(mantissa_end - number)),
                                        exponent_negative, exponent);

@@ -52,7 +52,10 @@ class PointBuffer {
 
   void grow();  // doubles the capacity, so appends cost amortised constant time
 
-  std::unique_ptr<std::byte[]> data_;
+  struct FreeMemory {
+    void operator()(std::byte* data) const;
+  };
+  std::unique_ptr<std::byte, FreeMemory> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };

@@ -155,5 +155,32 @@ TEST_F(StrtodDifferential, AgreesNearRoundingBoundaries) {
   }
 }
 
+TEST_F(StrtodDifferential, AgreesOnShortNumbersWithSmallExponents) {
+  // Up to 19 digits and exponents near the ±22 edge of the exact powers of ten: the region
+  // where the value is computed without fast_float, and just beyond it.
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
+  for (int i = 0; i < 200000; ++i) {
+    const std::size_t integer_digits = random() % 12;
+    const std::size_t fraction_digits = random() % (20 - integer_digits);
+    std::string text;
+    if (random() % 2) text += '-';
+    text += digits(integer_digits);
+    text += '.';
+    text += digits(fraction_digits);
+    if (integer_digits + fraction_digits == 0) text += "7";
+    if (random() % 2) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(random() % 61) - 30);
+    }
+    const auto ours = parse_decimal(text);
+    ASSERT_TRUE(ours) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
+        << text;
+  }
+  // 2^53 and 2^53 + 1 (not exact), divided by a power of ten.
+  EXPECT_EQ(*parse_decimal("9007199254740992e-3"), 9007199254740.992);
+  EXPECT_EQ(*parse_decimal("9007199254740993e-3"), std::strtod("9007199254740993e-3", nullptr));
+}
+
 }  // namespace
 }  // namespace quorvela
