@@ -43,10 +43,10 @@ void BM_ParseDecimal(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& n : numbers) benchmark::DoNotOptimize(parse_decimal(n));
   }
-  const auto per_run = static_cast<double>(numbers.size());
-  state.counters["ns/number"] =
-      benchmark::Counter(per_run, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["ns/number"] = state.counters["ns/number"] * 1e9;
+  // Shown as seconds per number with an SI prefix: "13.4n" is 13.4 ns.
+  state.counters["s/number"] = benchmark::Counter(static_cast<double>(numbers.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseDecimal);
 
