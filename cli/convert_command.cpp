@@ -30,6 +30,16 @@ const InputFormat* choose_format(const ConvertRequest& request) {
 }  // namespace
 
 int run_convert(const ConvertRequest& request) {
+  if (request.directory) {
+    const std::filesystem::path directory = utf8_path(*request.directory);
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+      const bool exists = std::filesystem::exists(directory, error);
+      return usage_error((exists ? "not a directory: " : "no such directory: ") + *request.directory,
+                         "convert");
+    }
+  }
+
   const InputFormat* format = choose_format(request);
   if (format == nullptr) {
     if (request.format)

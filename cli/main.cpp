@@ -42,7 +42,6 @@ void add_convert(CLI::App& app, Arguments& arguments) {
   convert->add_option("-C,--directory", arguments.convert.directory,
                       "Write CE0001.INT into DIR (which must exist) instead of the working "
                       "directory; INPUT is still named from where the command starts")
-      ->check(CLI::ExistingDirectory)
       ->type_name("DIR");
   convert->add_option("INPUT", arguments.convert.input, "The file to convert")
       ->required()
@@ -79,6 +78,14 @@ std::string command_of(const CLI::App& app) {
   return "";
 }
 
+// Without a command CLI11 only says that one is required; say what stood there instead.
+std::string no_command_message(int argc, char** argv) {
+  if (argc < 2) return "a command is required: convert or dump";
+  const std::string first = argv[1];
+  if (first.starts_with('-')) return "unknown option '" + first + "'";
+  return "unknown command '" + first + "'; use convert or dump";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +115,9 @@ int main(int argc, char** argv) {
     write_out(std::string(version.what()) + "\n");
     return finish_out(exit_success);
   } catch (const CLI::ParseError& error) {
-    return usage_error(error.what(), command_of(app));
+    const std::string command = command_of(app);
+    if (command.empty()) return usage_error(no_command_message(argc, argv), command);
+    return usage_error(error.what(), command);
   }
 
   if (app.got_subcommand("convert")) return run_convert(arguments.convert);
