@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/convert_command.h"
 #include "cli/dump_command.h"
@@ -74,8 +75,8 @@ void add_dump(CLI::App& app, Arguments& arguments) {
 
 // The subcommand the parse reached, for the help hint of a usage error.
 std::string command_of(const CLI::App& app) {
-  for (const CLI::App* sub : app.get_subcommands()) return sub->get_name();
-  return "";
+  const std::vector<CLI::App*> selected = app.get_subcommands();
+  return selected.empty() ? std::string() : selected.front()->get_name();
 }
 
 // Without a command CLI11 only says that one is required; say what stood there instead.
