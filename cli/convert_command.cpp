@@ -43,11 +43,10 @@ int run_convert(const ConvertRequest& request) {
   const InputFormat* format = choose_format(request);
   if (format == nullptr) {
     if (request.format)
-      return usage_error("unknown format '" + *request.format + "'; use " + format_names(", "),
+      return usage_error("unknown format '" + *request.format + "'; use one of " + format_names(", "),
                          "convert");
-    return usage_error("cannot tell the format of '" + request.input + "': name a " +
-                           format_names(", ", ".") + " file or give --format " +
-                           format_names("|"),
+    return usage_error("cannot tell the format of '" + request.input + "' from its extension (" +
+                           format_names(", ", ".") + "); give --format " + format_names("|"),
                        "convert");
   }
 

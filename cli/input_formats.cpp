@@ -3,11 +3,14 @@
 #include <array>
 
 #include "convert/status_text.h"
+#include "convert/txt_reader.h"
 
 namespace quorvela::cli {
 namespace {
 
-constexpr std::array<InputFormat, 0> formats{};
+constexpr std::array formats{
+    InputFormat{"txt", convert_txt, txt_success_text},
+};
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
