@@ -2,14 +2,18 @@
 
 #include <array>
 
+#include "convert/kml_reader.h"
 #include "convert/status_text.h"
 #include "convert/txt_reader.h"
+#include "convert/xml_reader.h"
 
 namespace quorvela::cli {
 namespace {
 
 constexpr std::array formats{
+    InputFormat{"kml", convert_kml, kml_success_text},
     InputFormat{"txt", convert_txt, txt_success_text},
+    InputFormat{"xml", convert_xml, xml_success_text},
 };
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

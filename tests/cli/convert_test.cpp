@@ -49,6 +49,21 @@ void expect_conversion(const ConvertCase& c) {
 
 const std::string missing_file_text = "Ошибка: " + os_error_text({ENOENT});
 
+TEST(ConvertKml, StatusTextAndBytes) {
+  const ConvertCase cases[] = {
+      {"zone.kml",
+       "<kml><Placemark><coordinates>37.6,55.7 name 1,2,3</coordinates></Placemark></kml>",
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "",
+       records({{55700000, 37600000}, {2000000, 1000000}})},
+      {"empty.kml", "", "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", "", ""},
+      {"mismatch.kml", "<a><coordinates>1,2</coordinates></b>", "",
+       "Ошибка: XML ошибка: Expecting </a> found </b>", ""},
+      {"comment.kml", "<kml><!-- never closed", "",
+       "Ошибка: XML ошибка: Unexpected EOF during reading Comment", ""},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
 TEST(ConvertTxt, StatusTextAndBytes) {
   const ConvertCase cases[] = {
       {"pairs.txt", "30.5,60.25\n-33.86882 , 151.209296\r\nheader without a comma\n",
@@ -62,8 +77,21 @@ TEST(ConvertTxt, StatusTextAndBytes) {
   for (const ConvertCase& c : cases) expect_conversion(c);
 }
 
+TEST(ConvertXml, StatusTextAndBytes) {
+  const ConvertCase cases[] = {
+      {"zones.xml",
+       "<Zones><Zone lat=\"55.7512449\" lon=\"-37.6184239\"/><Zone lon='2' lat='1'/></Zones>",
+       "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
+       records({{55751244, -37618423}, {1000000, 2000000}})},
+      {"cut.xml", "<a><Zone lat=\"1\" lon=\"2\"/></b><Zone lat=\"3\" lon=\"4\"/>",
+       "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", records({{1000000, 2000000}})},
+      {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", ""},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
 TEST(Convert, MissingInputKeepsThePreviousFile) {
-  for (const char* name : {"missing.txt"}) {
+  for (const char* name : {"missing.kml", "missing.txt", "missing.xml"}) {
     ScratchDir dir;
     write_file("CE0001.INT", previous_output);
     const CliRun run = run_cli({"convert", name});
@@ -85,18 +113,30 @@ TEST(Convert, UnwritableOutputIsAFailure) {
 }
 
 TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
+  // Each input reads differently in each form, so the status text shows which reader ran.
+  const std::string kml = "<coordinates>30.5,60.25</coordinates>";
+  const std::string txt = "30.5,60.25\n";
+  const std::string xml = "<Zone lat='60.25' lon='30.5'/>";
+  const std::string kml_out = "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT\n";
+  const std::string txt_out = "Успешно: 8 байт записано -> CE0001.INT\n";
+  const std::string xml_out = "Успешно: 1 точек записано, 8 байт -> CE0001.INT\n";
   const struct {
     std::vector<std::string> arguments;
+    std::string input;
     std::string out;
   } cases[] = {
-      {{"convert", "PAIRS.TXT"}, "Успешно: 8 байт записано -> CE0001.INT\n"},
-      {{"convert", "pairs.Txt"}, "Успешно: 8 байт записано -> CE0001.INT\n"},
-      {{"convert", "--format", "txt", "pairs.csv"}, "Успешно: 8 байт записано -> CE0001.INT\n"},
-      {{"convert", "--format", "txt", "no-extension"}, "Успешно: 8 байт записано -> CE0001.INT\n"},
+      {{"convert", "ZONE.KML"}, kml, kml_out},
+      {{"convert", "zone.Kml"}, kml, kml_out},
+      {{"convert", "PAIRS.TXT"}, txt, txt_out},
+      {{"convert", "zones.xMl"}, xml, xml_out},
+      {{"convert", "--format", "txt", "pairs.csv"}, txt, txt_out},
+      {{"convert", "--format", "kml", "no-extension"}, kml, kml_out},
+      {{"convert", "--format", "xml", "zones.kml"}, xml, xml_out},
+      {{"convert", "--format=kml", "zone.xml"}, kml, kml_out},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
-    write_file(c.arguments.back(), "30.5,60.25\n");
+    write_file(c.arguments.back(), c.input);
     const CliRun run = run_cli(c.arguments);
     EXPECT_EQ(run.exit_status, 0) << c.arguments.back();
     EXPECT_EQ(run.out, c.out) << c.arguments.back();
