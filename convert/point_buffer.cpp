@@ -1,13 +1,36 @@
 #include "convert/point_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "convert/platform/memory.h"
+
 namespace quorvela {
+
+namespace {
+
+// Below this a block lives in the malloc heap, where a huge-page hint would only split mappings.
+constexpr std::size_t huge_page_hint_size = std::size_t{2} << 20;
+
+}  // namespace
 
 void PointBuffer::grow() {
   constexpr std::size_t first_capacity = 64 * PointRecord::size;
-  const std::size_t new_capacity = capacity_ == 0 ? first_capacity : capacity_ * 2;
+  resize_block(capacity_ == 0 ? first_capacity : capacity_ * 2);
+}
+
+// No hint after a doubling: realloc moves a large block by remapping it, and a remapped
+// huge-page block is split back into small pages at a cost higher than the hint saves.
+void PointBuffer::reserve(std::size_t records) {
+  if (records > SIZE_MAX / PointRecord::size) throw std::bad_alloc();
+  const std::size_t new_capacity = records * PointRecord::size;
+  if (new_capacity <= capacity_) return;
+  resize_block(new_capacity);
+  if (size_ == 0 && new_capacity >= huge_page_hint_size) platform::advise_huge_pages(data_.get(), new_capacity);
+}
+
+void PointBuffer::resize_block(std::size_t new_capacity) {
   void* bigger = std::realloc(data_.get(), new_capacity);
   if (bigger == nullptr) throw std::bad_alloc();  // as new would: running out of memory is not handled
   (void)data_.release();  // realloc has taken over (or freed) the old block

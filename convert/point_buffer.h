@@ -39,6 +39,11 @@ class PointBuffer {
   std::size_t byte_size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
 
+  // Makes room for at least `records` records in one block, so that appends up to there move
+  // nothing; never shrinks. A large block is offered huge pages: it is filled front to back once,
+  // and on some systems first-touch faults of small pages cost more than the conversion itself.
+  void reserve(std::size_t records);
+
   // Frees the memory; the buffer is empty afterwards.
   void release();
 
@@ -58,6 +63,7 @@ class PointBuffer {
   }
 
   void grow();  // doubles the capacity, so appends cost amortised constant time
+  void resize_block(std::size_t new_capacity);
 
   // malloc'ed so that growth can use realloc: large blocks then move by remapping their pages
   // instead of being copied into freshly faulted ones, which dominated the cost of big inputs.

@@ -3,6 +3,7 @@
 // per refill, so its lines skip the per-line UTF-8 check.
 #include "convert/txt_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -98,9 +99,23 @@ TextLineReader::LineResult TextLineReader::assemble_long_line() {
   return std::optional<std::string_view>{without_line_end(long_line_)};
 }
 
-Expected<PointBuffer, ConversionError> read_txt(ByteSource& source) {
+namespace {
+
+// A pair with six decimals and its line end takes about 20 bytes, so one record per 16 bytes of
+// input holds a typical file in one block, while a file of few data lines commits at most half
+// its size (and never more than the cap); a denser file simply grows by doubling from there.
+std::size_t expected_records(std::uint64_t input_size) {
+  constexpr std::uint64_t bytes_per_record = 16;
+  constexpr std::uint64_t max_records = std::uint64_t{32} << 20;  // 256 MiB of records
+  return static_cast<std::size_t>(std::min(input_size / bytes_per_record, max_records));
+}
+
+}  // namespace
+
+Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_t input_size) {
   TextLineReader lines(source);
   PointBuffer points;
+  points.reserve(expected_records(input_size));
   for (;;) {
     auto next = lines.next_line();
     if (!next) return unexpected(to_conversion_error(next.error()));
@@ -129,7 +144,8 @@ ConversionResult convert_txt(std::string_view path) {
   platform::File file = std::move(*opened);
 
   FileSource source(file);
-  auto points = read_txt(source);
+  const auto input_size = platform::file_size(file);  // a hint only: without it the buffer just grows
+  auto points = read_txt(source, input_size ? *input_size : 0);
   // The input is closed before the output is touched. A failed close of a file that was only
   // read loses nothing, so it is not a failure of the conversion.
   (void)file.close();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +64,9 @@ class TextLineReader {
 // Reads the whole source and collects one record per data line: latitude from the number after
 // the comma, longitude from the one before, both truncated to millionths of a degree. The first
 // failure in the order of the input (read error, invalid UTF-8, a number that does not parse)
-// is returned, and the records collected so far are dropped.
-Expected<PointBuffer, ConversionError> read_txt(ByteSource& source);
+// is returned, and the records collected so far are dropped. input_size, when known, is the
+// size of the source in bytes; it only sizes the first allocation of the records.
+Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_t input_size = 0);
 
 // Opens the file at path, reads it with read_txt, closes it, and only then writes
 // "CE0001.INT". The summary carries the file size only.

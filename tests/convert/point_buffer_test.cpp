@@ -54,6 +54,38 @@ TEST(PointBuffer, GrowsByDoublingAndKeepsEveryRecord) {
   }
 }
 
+TEST(PointBuffer, ReserveMakesOneBlockThatAppendsFillWithoutMoving) {
+  // 1,000 records stay in the heap; 600,000 take the large-block path with its huge-page hint.
+  for (const std::size_t records : {std::size_t{1000}, std::size_t{600000}}) {
+    PointBuffer buffer;
+    buffer.reserve(records);
+    ASSERT_EQ(buffer.capacity(), records * PointRecord::size);
+    const std::byte* const block = buffer.bytes().data();
+    for (std::size_t i = 0; i < records; ++i) buffer.append(static_cast<std::int32_t>(i), -1);
+    EXPECT_EQ(buffer.bytes().data(), block);
+    EXPECT_EQ(buffer.capacity(), records * PointRecord::size);
+    buffer.reserve(1);  // never shrinks
+    EXPECT_EQ(buffer.capacity(), records * PointRecord::size);
+    buffer.append(7, 8);  // and grows by doubling past it
+    EXPECT_EQ(buffer.capacity(), 2 * records * PointRecord::size);
+    const auto bytes = bytes_of(buffer);
+    ASSERT_EQ(bytes.size(), (records + 1) * PointRecord::size);
+    const std::size_t last = records - 1;
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + static_cast<std::ptrdiff_t>(last * 8), bytes.end()),
+              (std::vector<unsigned char>{static_cast<unsigned char>(last), static_cast<unsigned char>(last >> 8),
+                                          static_cast<unsigned char>(last >> 16), 0, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0,
+                                          0, 0, 8, 0, 0, 0}));
+  }
+}
+
+TEST(PointBuffer, ReserveKeepsTheRecordsAlreadyAppended) {
+  PointBuffer buffer;
+  buffer.append(1, 2);
+  buffer.reserve(5000);
+  EXPECT_EQ(buffer.capacity(), 5000 * PointRecord::size);
+  EXPECT_EQ(bytes_of(buffer), (std::vector<unsigned char>{1, 0, 0, 0, 2, 0, 0, 0}));
+}
+
 TEST(PointBuffer, ExtremesAreTwosComplement) {
   PointBuffer buffer;
   buffer.append(-2147483647 - 1, 2147483647);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -232,6 +232,22 @@ TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
       {"1,2\n\xC0\xAF\nx,\n", utf8},
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(c.bytes), c.error) << hex(c.bytes);
+}
+
+TEST(ReadTxt, TheInputSizeHintChangesNoRecord) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += std::to_string(i) + ".25," + std::to_string(-i) + ".5\n";
+  MemorySource plain_source(bytes, read_buffer_size);
+  auto plain = read_txt(plain_source);
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(plain->record_count(), 3000u);
+  // Far too small, exact, and far too large (the reservation is capped) all give the same bytes.
+  for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{bytes.size()}, std::uint64_t{1} << 40}) {
+    MemorySource source(bytes, read_buffer_size);
+    auto points = read_txt(source, hint);
+    ASSERT_TRUE(points);
+    EXPECT_TRUE(std::ranges::equal(points->bytes(), plain->bytes())) << hint;
+  }
 }
 
 TEST(ReadTxt, AReadErrorFailsWithTheSystemText) {

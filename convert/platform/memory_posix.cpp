@@ -1,0 +1,27 @@
+// POSIX implementation of the memory hints: Linux's transparent huge pages through madvise;
+// elsewhere nothing. A refused hint is not an error, so madvise's result is ignored.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "convert/platform/memory.h"
+
+namespace quorvela::platform {
+
+void advise_huge_pages(void* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  const auto page_size = static_cast<std::uintptr_t>(page);
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + page_size - 1) / page_size * page_size;
+  const std::uintptr_t last = (begin + size) / page_size * page_size;
+  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+}  // namespace quorvela::platform
