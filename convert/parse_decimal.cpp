@@ -74,6 +74,29 @@ inline const char* read_digits(const char* p, const char* const end, std::uint64
   return read_digits_one_by_one(p, end, mantissa);
 }
 
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The usual fraction of a coordinate: 1 to 8 digits that end the text. One load of the text's
+// last eight bytes holds all of them without reading outside the text; the bytes in front of
+// the fraction are replaced by '0's, which are leading zeros to the eight-digit conversion.
+// False, with the mantissa untouched, when that shape does not hold.
+inline bool read_final_fraction(const char* text, const char* fraction, const char* end, std::uint64_t& mantissa) {
+  const auto count = static_cast<std::size_t>(end - fraction);
+  if (count == 0 || count > 8 || end - text < 8) return false;
+  std::uint64_t word;
+  std::memcpy(&word, end - 8, 8);
+  if constexpr (std::endian::native != std::endian::little) word = load_little_endian(end - 8, 8);
+  const std::uint64_t lead = (std::uint64_t{1} << (8 * (8 - count))) - 1;  // count >= 1: shift <= 56
+  word = (word & ~lead) | (0x3030303030303030 & lead);
+  if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) return false;
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);
+  word = (((word & 0x000000FF000000FF) * 0x000F424000000064) +
+          (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+  mantissa = mantissa * powers_of_ten[count] + word;
+  return true;
+}
+
 constexpr char to_lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
@@ -133,7 +156,7 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   std::size_t fraction_digits = 0;
   if (p != end && *p == '.') {
     const char* const fraction_start = ++p;
-    p = read_digits(p, end, mantissa);
+    p = read_final_fraction(text.data(), p, end, mantissa) ? end : read_digits(p, end, mantissa);
     fraction_digits = static_cast<std::size_t>(p - fraction_start);
     digit_count += fraction_digits;
   }

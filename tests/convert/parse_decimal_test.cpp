@@ -62,7 +62,10 @@ TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
       "+", "-", ".", "+.", "-.", "e5", ".e1", "1e", "1e+", "1E-", "1,5", "0x10", "0X1p3", " 1", "1 ", "\t1",
       "1_000", "1'000", "30 .5", "1.2.3", "1e1.5", "1e1e1", "1..2", "++1", "-+1", "infin", "infinityy", "in",
       "nan(1)", "nan()", "nana", "inf ", "-in f", "5.x", "12.5abc", "١", "\xEF\xBC\x91", "1\xEF\xBF\xBD",
-      std::string("1\0", 2), "1d5", "1f", "1.5e", "--1", ".5.", "e", "E", "+e1"};
+      std::string("1\0", 2), "1d5", "1f", "1.5e", "--1", ".5.", "e", "E", "+e1",
+      // Eight bytes or more: a stray byte among the last eight, which are read as one word.
+      "12.3456/7", "12.3456:7", "-149.29907x", "1234.5678e", "123.4567 ", "1.234\xC2\xA0" "5", "1.2345678.",
+      "-1.2345-67", std::string("12.34\0" "567", 9)};
   for (const auto& text : rejected) {
     const auto parsed = parse_decimal(text);
     ASSERT_FALSE(parsed) << text;
