@@ -107,16 +107,19 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
   return true;
 }
 
-Expected<double, FloatError> parse_word(std::string_view word, bool negative) {
+ParsedDecimal failure(FloatError error) { return ParsedDecimal{0, error, false}; }
+ParsedDecimal success(double value) { return ParsedDecimal{value, FloatError::empty, true}; }
+
+ParsedDecimal parse_word(std::string_view word, bool negative) {
   double value;
   if (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity")) {
     value = std::numeric_limits<double>::infinity();
   } else if (equals_ignoring_case(word, "nan")) {
     value = std::numeric_limits<double>::quiet_NaN();
   } else {
-    return unexpected(FloatError::invalid);
+    return failure(FloatError::invalid);
   }
-  return negative ? -value : value;
+  return success(negative ? -value : value);
 }
 
 // fast_float accumulates exponent digits far beyond our cap; when the cap dropped digits, hand
@@ -136,15 +139,15 @@ const char* float_error_text(FloatError error) {
   return error == FloatError::empty ? "cannot parse float from empty string" : "invalid float literal";
 }
 
-Expected<double, FloatError> parse_decimal(std::string_view text) {
-  if (text.empty()) return unexpected(FloatError::empty);
+ParsedDecimal parse_decimal_fields(std::string_view text) {
+  if (text.empty()) return failure(FloatError::empty);
   const char* p = text.data();
   const char* const end = p + text.size();
 
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
-    if (++p == end) return unexpected(FloatError::invalid);
+    if (++p == end) return failure(FloatError::invalid);
   }
   const char* const number = p;
 
@@ -177,9 +180,9 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
         exponent_capped = true;
       }
     }
-    if (p == exponent_start) return unexpected(FloatError::invalid);
+    if (p == exponent_start) return failure(FloatError::invalid);
   }
-  if (p != end) return unexpected(FloatError::invalid);
+  if (p != end) return failure(FloatError::invalid);
 
   double value = 0;
   const long long power = (exponent_negative ? -exponent : exponent) - static_cast<long long>(fraction_digits);
@@ -194,9 +197,9 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   } else {
     // Out-of-range results come back as infinity or zero, which is what we want.
     const auto result = fast_float::from_chars(number, end, value);
-    if (result.ptr != end) return unexpected(FloatError::invalid);
+    if (result.ptr != end) return failure(FloatError::invalid);
   }
-  return negative ? -value : value;
+  return success(negative ? -value : value);
 }
 
 }  // namespace quorvela

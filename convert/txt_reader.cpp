@@ -130,11 +130,11 @@ Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_
     if (find_byte(second, ',') != nullptr) continue;
 
     // The first piece decides the error when both are bad.
-    const auto longitude = parse_decimal(trim_white_space(line.substr(0, comma_at)));
-    if (!longitude) return unexpected(ConversionError::from_float(longitude.error()));
-    const auto latitude = parse_decimal(trim_white_space(second));
-    if (!latitude) return unexpected(ConversionError::from_float(latitude.error()));
-    points.append(scale_truncated(*latitude), scale_truncated(*longitude));
+    const ParsedDecimal longitude = parse_decimal_fields(trim_white_space(line.substr(0, comma_at)));
+    if (!longitude.ok) return unexpected(ConversionError::from_float(longitude.error));
+    const ParsedDecimal latitude = parse_decimal_fields(trim_white_space(second));
+    if (!latitude.ok) return unexpected(ConversionError::from_float(latitude.error));
+    points.append(scale_truncated(latitude.value), scale_truncated(longitude.value));
   }
 }
 

@@ -74,6 +74,29 @@ TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
   EXPECT_STREQ(float_error_text(FloatError::invalid), "invalid float literal");
 }
 
+TEST(ParseDecimal, TheFieldsFormCarriesTheSameOutcomes) {
+  const struct {
+    std::string_view text;
+    bool ok;
+    double value;
+    FloatError error;
+  } cases[] = {
+      {"-149.2990731", true, -149.2990731, FloatError::empty},
+      {"5.", true, 5.0, FloatError::empty},
+      {"", false, 0, FloatError::empty},
+      {"75.01905x3", false, 0, FloatError::invalid},
+  };
+  for (const auto& c : cases) {
+    const ParsedDecimal parsed = parse_decimal_fields(c.text);
+    ASSERT_EQ(parsed.ok, c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(parsed.value, c.value) << c.text;
+    } else {
+      EXPECT_EQ(parsed.error, c.error) << c.text;
+    }
+  }
+}
+
 TEST(ParseDecimal, ExponentDigitsBeyondTheCapAreIgnored) {
   // The exponent stops growing once it reaches 65536: "700010" is read as 70001, so this is 1,
   // where the full exponent would overflow to infinity.
