@@ -63,7 +63,7 @@ Expected<std::size_t, platform::OsError> TextLineReader::refill() {
   return end_;
 }
 
-TextLineReader::LineResult TextLineReader::next_line() {
+TextLineReader::LineResult TextLineReader::next_line_in_general() {
   if (begin_ == end_) {
     auto got = refill();
     if (!got) return unexpected(LineReadError{LineReadError::Kind::os, got.error()});

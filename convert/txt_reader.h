@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,10 +44,25 @@ class TextLineReader {
   // The next line without its line end, valid until the next call; nothing at the end of the
   // input; or the read error or invalid UTF-8 that stopped it. A read error found while a line
   // is being collected wins over invalid UTF-8 in that line.
-  Expected<std::optional<std::string_view>, LineReadError> next_line();
+  Expected<std::optional<std::string_view>, LineReadError> next_line() {
+    // Inline for the usual line: it ends in an all-ASCII buffer, so it needs no UTF-8 check.
+    if (begin_ != end_ && buffer_is_ascii_) {
+      const char* const rest = buffer_.data() + begin_;
+      const void* const lf = std::memchr(rest, '\n', end_ - begin_);
+      if (lf != nullptr) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - rest);
+        begin_ += length + 1;
+        const bool cr = length != 0 && rest[length - 1] == '\r';
+        return std::optional<std::string_view>{std::string_view(rest, cr ? length - 1 : length)};
+      }
+    }
+    return next_line_in_general();
+  }
 
  private:
   using LineResult = Expected<std::optional<std::string_view>, LineReadError>;
+
+  LineResult next_line_in_general();
 
   // One read into the empty buffer; 0 bytes is the end of the input.
   Expected<std::size_t, platform::OsError> refill();
