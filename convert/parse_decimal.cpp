@@ -97,6 +97,44 @@ inline bool read_final_fraction(const char* text, const char* fraction, const ch
   return true;
 }
 
+constexpr std::uint64_t eight_digits_value(std::uint64_t word) {
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);
+  return (((word & 0x000000FF000000FF) * 0x000F424000000064) +
+          (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+}
+
+// The coordinate shape "[+-]digits.digits" in a text of 8 bytes or more, with 1 to 7 integer
+// digits among its first eight bytes and 1 to 8 fraction digits that end it: two word loads
+// inside the text and no loop, so the branches do not depend on the digit counts. False when
+// the text has another shape; the general path then decides.
+inline bool parse_fixed_point(std::string_view text, double& value) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  if (n < 8) return false;
+  const std::size_t sign = (p[0] == '-' || p[0] == '+') ? 1 : 0;
+  std::uint64_t head;
+  std::memcpy(&head, p, 8);
+  if constexpr (std::endian::native != std::endian::little) head = load_little_endian(p, 8);
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t dots = head ^ 0x2E2E2E2E2E2E2E2E;
+  const std::uint64_t dot_bytes = ~(((dots & low7) + low7) | dots | low7);  // exact: no carries
+  if (dot_bytes == 0) return false;
+  const auto dot = static_cast<std::size_t>(std::countr_zero(dot_bytes)) / 8;
+  if (dot <= sign) return false;  // no integer digit
+  // The integer digits moved to the top of the word, '0's below them as leading zeros.
+  const std::size_t lead = 8 - dot + sign;  // 1..7
+  const std::uint64_t lead_mask = (std::uint64_t{1} << (8 * lead)) - 1;
+  const std::uint64_t integer = ((head << (8 * (8 - dot))) & ~lead_mask) | (0x3030303030303030 & lead_mask);
+  if (!all_digits(integer, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) return false;
+  std::uint64_t mantissa = eight_digits_value(integer);
+  if (!read_final_fraction(p, p + dot + 1, p + n, mantissa)) return false;
+  // At most 7 + 8 digits below 2^53 over 10^1..10^8: Clinger's exact case, one rounding.
+  value = static_cast<double>(mantissa) / exact_powers_of_ten[n - dot - 1];
+  if (sign != 0 && p[0] == '-') value = -value;
+  return true;
+}
+
 constexpr char to_lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
@@ -139,7 +177,11 @@ const char* float_error_text(FloatError error) {
   return error == FloatError::empty ? "cannot parse float from empty string" : "invalid float literal";
 }
 
-ParsedDecimal parse_decimal_fields(std::string_view text) {
+namespace {
+
+// Every shape the syntax allows. Out of line, so that the fixed-point case neither saves the
+// registers nor reserves the stack frame that this path needs.
+[[gnu::noinline]] ParsedDecimal parse_in_general(std::string_view text) {
   if (text.empty()) return failure(FloatError::empty);
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -200,6 +242,13 @@ ParsedDecimal parse_decimal_fields(std::string_view text) {
     if (result.ptr != end) return failure(FloatError::invalid);
   }
   return success(negative ? -value : value);
+}
+
+}  // namespace
+
+ParsedDecimal parse_decimal_fields(std::string_view text) {
+  if (double value; parse_fixed_point(text, value)) return success(value);
+  return parse_in_general(text);
 }
 
 }  // namespace quorvela

@@ -65,7 +65,8 @@ TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
       std::string("1\0", 2), "1d5", "1f", "1.5e", "--1", ".5.", "e", "E", "+e1",
       // Eight bytes or more: a stray byte among the last eight, which are read as one word.
       "12.3456/7", "12.3456:7", "-149.29907x", "1234.5678e", "123.4567 ", "1.234\xC2\xA0" "5", "1.2345678.",
-      "-1.2345-67", std::string("12.34\0" "567", 9)};
+      "-1.2345-67", std::string("12.34\0" "567", 9), "1x3.4567", "+-1.23456", "-1 2.34567", "12/4.5678",
+      "12:4.5678", "--12.3456", "1.2.34567"};
   for (const auto& text : rejected) {
     const auto parsed = parse_decimal(text);
     ASSERT_FALSE(parsed) << text;
@@ -178,6 +179,19 @@ TEST_F(StrtodDifferential, AgreesNearRoundingBoundaries) {
     ASSERT_TRUE(ours) << buffer;
     ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(std::strtod(buffer, nullptr)))
         << buffer;
+  }
+}
+
+TEST_F(StrtodDifferential, AgreesOnTheCoordinateShape) {
+  // An optional sign, 1 to 8 integer digits and 1 to 9 fraction digits: both sides of the limits
+  // of the word-at-a-time path, and texts shorter than eight bytes.
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = random() % 3 == 0 ? "" : (random() % 2 ? "-" : "+");
+    text += digits(1 + random() % 8) + "." + digits(1 + random() % 9);
+    const auto ours = parse_decimal(text);
+    ASSERT_TRUE(ours) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
+        << text;
   }
 }
 
