@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 // Windows has no mkdtemp; creating a directory fails if the name is taken, so a random name
 // that creates is as private as mkdtemp's.
 fs::path make_unique_directory() {
-  std::random_device random;
+  std::random_device entropy;
   std::error_code error;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[32];
-    std::snprintf(name, sizeof name, "quorvela-test-%08X", random());
+    std::snprintf(name, sizeof name, "quorvela-test-%08X", entropy());
     const fs::path candidate = fs::temp_directory_path() / name;
     if (fs::create_directory(candidate, error)) return candidate;
   }
