@@ -256,9 +256,7 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
   std::string expected;
   for (int i = 0; i < 3000; ++i) {
     const std::string lon = std::to_string(i % 180) + ".25";
-    // Appended, not "-" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the operator+ form.
-    std::string lat = "-";
-    lat += std::to_string(i % 90) + ".5";
+    const std::string lat = "-" + std::to_string(i % 90) + ".5";
     bytes += (i % 3 == 0 ? " " : "") + lon + "," + lat + (i % 2 == 0 ? "\r\n" : "\n");
     if (i % 100 == 0) bytes += "ignored line; with a semicolon\n";
     if (!expected.empty()) expected += "; ";
