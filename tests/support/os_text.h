@@ -3,6 +3,7 @@
 // languages (and under Wine), so the expectation is the system's message for the code.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,13 @@ inline std::string expected_os_text(int code, [[maybe_unused]] std::string_view 
 #endif
   return message + " (os error " + std::to_string(code) + ")";
 }
+
+// The code of a file operation on a folder: Linux opens a folder and fails the read or write
+// with EISDIR; Windows refuses the open itself with "access denied" (5).
+#if defined(_WIN32)
+inline constexpr int folder_error_code = 5;
+#else
+inline constexpr int folder_error_code = EISDIR;
+#endif
 
 }  // namespace quorvela::testing
