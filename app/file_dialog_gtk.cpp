@@ -6,16 +6,28 @@
 #include <string>
 
 #include "app/extension_pattern.h"
+#include "app/gtk_file_filter.h"
 
 namespace quorvela {
 namespace {
+
+void keep_recent_list(GtkRecentManager* /*manager*/) {}
+
+// Nothing is persisted: the dialog adds every picked file to the desktop's shared recent-files
+// list. Turning the list off is not enough: on the next change GTK then saves an empty list over
+// the user's whole recently-used.xbel. So the manager's save on change is replaced by nothing;
+// the user's list stays exactly as it was.
+void never_save_recent_files() {
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  auto* recent_class = static_cast<GtkRecentManagerClass*>(g_type_class_ref(GTK_TYPE_RECENT_MANAGER));
+  recent_class->changed = keep_recent_list;  // the class stays referenced for the process
+}
 
 bool start_gtk() {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // GTK adopts the user's locale; number formatting and parsing must stay locale-free.
   std::setlocale(LC_NUMERIC, "C");
-  // Nothing is persisted: the dialog would otherwise add picked files to recently-used.xbel.
-  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  never_save_recent_files();
   return true;
 }
 
@@ -25,6 +37,14 @@ void settle_gtk_events() {
 }
 
 }  // namespace
+
+GtkFileFilter* make_gtk_file_filter(const FileFilter& filter) {
+  GtkFileFilter* gtk_filter = gtk_file_filter_new();
+  const std::string name(filter.name);
+  gtk_file_filter_set_name(gtk_filter, name.c_str());
+  gtk_file_filter_add_pattern(gtk_filter, case_insensitive_extension_pattern(filter.extension).c_str());
+  return gtk_filter;
+}
 
 std::optional<std::string> GtkFileDialog::pick_file(const FileFilter& filter) {
   if (!started_ && !start_failed_) {
@@ -37,11 +57,7 @@ std::optional<std::string> GtkFileDialog::pick_file(const FileFilter& filter) {
       gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   if (chooser == nullptr) return std::nullopt;
 
-  GtkFileFilter* gtk_filter = gtk_file_filter_new();
-  const std::string name(filter.name);
-  gtk_file_filter_set_name(gtk_filter, name.c_str());
-  gtk_file_filter_add_pattern(gtk_filter, case_insensitive_extension_pattern(filter.extension).c_str());
-  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), gtk_filter);  // takes the filter
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), make_gtk_file_filter(filter));  // takes it
 
   std::optional<std::string> path;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
