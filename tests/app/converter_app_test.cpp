@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "convert/status_text.h"
+#include "convert/txt_reader.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/app/recording_ui.h"
 
 namespace quorvela {
@@ -194,6 +196,7 @@ TEST(MainScreenButtons, AreKmlTxtXmlWithTheirFiltersAndTexts) {
       {txt_text, {"TXT", "txt"}, txt_success_text},
       {xml_text, {"XML", "xml"}, xml_success_text},
   };
+  EXPECT_EQ(rows[1].convert, &convert_txt);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].text, expected[i].text);
     EXPECT_EQ(rows[i].filter, expected[i].filter);
@@ -206,6 +209,52 @@ TEST(MainScreenButtons, AreKmlTxtXmlWithTheirFiltersAndTexts) {
   ui.begin_frame();
   app.update(ui);
   EXPECT_EQ(ui.widgets, expected_screen(std::nullopt));
+}
+
+// Clicks through to the real conversions: the file written and the line shown.
+TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
+  const struct {
+    std::string_view press;
+    std::string input;  // written to the file the dialog returns; none for a missing file
+    std::optional<std::string> output_hex;
+    Status status;
+  } cases[] = {
+      {txt_text, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
+       {"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}},
+      {txt_text, "1,2\nx,3\n", std::nullopt, {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+  };
+  for (const auto& c : cases) {
+    quorvela::testing::ScratchDir scratch;
+    const std::filesystem::path input = scratch.path() / "input";
+    quorvela::testing::write_file(input, c.input);
+    RecordingUi ui;
+    ScriptedDialog dialog{ui};
+    ConverterApp app{dialog};
+    dialog.answers = {input.string()};
+    ui.begin_frame(std::string(c.press));
+    app.update(ui);
+    EXPECT_EQ(ui.widgets, expected_screen(c.status)) << c.input;
+    const std::filesystem::path output = scratch.path() / "CE0001.INT";
+    if (c.output_hex) {
+      EXPECT_EQ(quorvela::testing::hex(quorvela::testing::read_file(output)), *c.output_hex) << c.input;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(output)) << c.input;
+    }
+  }
+}
+
+TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
+  quorvela::testing::ScratchDir scratch;
+  for (std::string_view press : {txt_text}) {
+    RecordingUi ui;
+    ScriptedDialog dialog{ui};
+    ConverterApp app{dialog};
+    dialog.answers = {(scratch.path() / "missing").string()};
+    ui.begin_frame(std::string(press));
+    app.update(ui);
+    EXPECT_EQ(ui.widgets, expected_screen(Status{"Ошибка: No such file or directory (os error 2)", {255, 0, 0, 255}}))
+        << press;
+  }
 }
 
 }  // namespace
