@@ -111,6 +111,9 @@ struct ImGuiOpenGl {
 void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
+  // ImGui 1.86 presses the focused button with Space only; Enter presses it as well.
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
   ImGui::NewFrame();
 
   // The central panel: fills the window, keeps the default margin and background, never scrolls.

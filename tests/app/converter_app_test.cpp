@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "convert/status_text.h"
+#include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
+#include "convert/xml_reader.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/app/recording_ui.h"
 
@@ -19,6 +21,7 @@ namespace {
 using testing::RecordingUi;
 using testing::ScriptedDialog;
 using testing::Widget;
+using quorvela::testing::hex;
 
 constexpr std::string_view kml_text = "Загрузить KML и Конвертировать";
 constexpr std::string_view txt_text = "Загрузить TXT и Конвертировать";
@@ -196,7 +199,9 @@ TEST(MainScreenButtons, AreKmlTxtXmlWithTheirFiltersAndTexts) {
       {txt_text, {"TXT", "txt"}, txt_success_text},
       {xml_text, {"XML", "xml"}, xml_success_text},
   };
+  EXPECT_EQ(rows[0].convert, &convert_kml);
   EXPECT_EQ(rows[1].convert, &convert_txt);
+  EXPECT_EQ(rows[2].convert, &convert_xml);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].text, expected[i].text);
     EXPECT_EQ(rows[i].filter, expected[i].filter);
@@ -211,22 +216,32 @@ TEST(MainScreenButtons, AreKmlTxtXmlWithTheirFiltersAndTexts) {
   EXPECT_EQ(ui.widgets, expected_screen(std::nullopt));
 }
 
-// Clicks through to the real conversions: the file written and the line shown.
+// Clicks through to the real conversions: the file written (or left as it was) and the line shown.
 TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
+  const std::string previous = "previous";  // CE0001.INT before the click
   const struct {
     std::string_view press;
-    std::string input;  // written to the file the dialog returns; none for a missing file
-    std::optional<std::string> output_hex;
+    std::string input;  // the content of the file the dialog returns
+    std::string output_hex;
     Status status;
   } cases[] = {
+      {kml_text, "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></Placemark></kml>",
+       "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01",
+       {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}}},
+      {kml_text, "<kml><Placemark><coordinates>37.6,55.7</coordinates></Document></kml>", hex(previous),
+       {"Ошибка: XML ошибка: Expecting </Placemark> found </Document>", {255, 0, 0, 255}}},
       {txt_text, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
        {"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}},
-      {txt_text, "1,2\nx,3\n", std::nullopt, {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+      {txt_text, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+      {xml_text, "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>",
+       "32 C4 52 03 72 00 3E 02", {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}}},
   };
   for (const auto& c : cases) {
     quorvela::testing::ScratchDir scratch;
     const std::filesystem::path input = scratch.path() / "input";
+    const std::filesystem::path output = scratch.path() / "CE0001.INT";
     quorvela::testing::write_file(input, c.input);
+    quorvela::testing::write_file(output, previous);
     RecordingUi ui;
     ScriptedDialog dialog{ui};
     ConverterApp app{dialog};
@@ -234,18 +249,13 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
     ui.begin_frame(std::string(c.press));
     app.update(ui);
     EXPECT_EQ(ui.widgets, expected_screen(c.status)) << c.input;
-    const std::filesystem::path output = scratch.path() / "CE0001.INT";
-    if (c.output_hex) {
-      EXPECT_EQ(quorvela::testing::hex(quorvela::testing::read_file(output)), *c.output_hex) << c.input;
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(output)) << c.input;
-    }
+    EXPECT_EQ(hex(quorvela::testing::read_file(output)), c.output_hex) << c.input;
   }
 }
 
 TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
   quorvela::testing::ScratchDir scratch;
-  for (std::string_view press : {txt_text}) {
+  for (std::string_view press : {kml_text, txt_text, xml_text}) {
     RecordingUi ui;
     ScriptedDialog dialog{ui};
     ConverterApp app{dialog};
@@ -255,6 +265,7 @@ TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
     EXPECT_EQ(ui.widgets, expected_screen(Status{"Ошибка: No such file or directory (os error 2)", {255, 0, 0, 255}}))
         << press;
   }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "CE0001.INT"));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ wait_for 15 painted || fail "the heading was not drawn"
 status_is none || fail "a status line is shown at start"
 
 step "KML: a picked file is converted and the status turns green"
-cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$work/"
+cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$work/"
 click "${kml_button[@]}"
 choose_file "$work/ZONE.KML"
 wait_for 15 status_is green || fail "the status line did not turn green"
@@ -178,6 +178,15 @@ xdotool click 1
 choose_file "$work/ZONE.KML"
 if wait_for 2 dialog_id >/dev/null; then fail "a click on the frozen window opened the dialog again"; fi
 wait_for 15 status_is green || fail "the status line did not turn green"
+
+step "the keyboard reaches the buttons: arrows move to the XML button, Return presses it"
+xdotool windowfocus --sync "$main"
+xdotool mousemove 1200 1000  # off the window, so that no button is hovered
+for _ in 1 2 3 4; do xdotool key Down; sleep 0.1; done  # the focus stops at the last button
+xdotool key Return
+choose_file "$work/zones.xml"
+wait_for 15 status_is green || fail "the status line did not turn green after the XML conversion"
+[ "$(int_file_hex)" = "28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT holds $(int_file_hex) after the XML conversion"
 
 step "closing the window ends the program with status 0"
 "$closer" "$main"
