@@ -152,7 +152,11 @@ choose_file "$work/ZONE.KML"
 wait_for 15 status_is green || fail "the status line did not turn green"
 expected="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
 [ "$(int_file_hex)" = "$expected" ] || fail "CE0001.INT holds $(int_file_hex), expected $expected"
-if [ -n "$screenshot_out" ]; then import -window "$main" "$screenshot_out"; fi
+if [ -n "$screenshot_out" ]; then
+  xdotool mousemove 1200 1000  # no button hovered in the picture
+  sleep 0.5
+  import -window "$main" "$screenshot_out"
+fi
 
 step "a cancelled dialog leaves the green status as it was"
 band_snapshot "$work/green.rgb"
