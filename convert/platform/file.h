@@ -52,7 +52,8 @@ class File {
 };
 
 // Opens for reading only, without a lock: others may read, write or delete the file meanwhile.
-// The path is UTF-8.
+// The path is UTF-8. Only a regular file (or a directory, which fails at its first read) is
+// opened; a FIFO, a device or a socket is refused at once with EINVAL instead of blocking.
 Expected<File, OsError> open_for_reading(std::string_view path);
 
 // Opens for writing only, creating the file or cutting it to length 0, without a lock.
