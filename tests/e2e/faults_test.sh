@@ -75,7 +75,9 @@ need_strace() { command -v strace >/dev/null || skip "strace is not installed"; 
 inject() {
   local path="$1" fault="$2"
   shift 2
-  run strace -f -qq -o /dev/null -P "$path" -e trace="${fault%%:*}" -e inject="$fault" "$cli" "$@"
+  # LeakSanitizer cannot run under ptrace; the sanitizer build would fail at exit without this.
+  run env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -qq -o /dev/null -P "$path" -e trace="${fault%%:*}" -e inject="$fault" "$cli" "$@"
 }
 
 case "$case_name" in
