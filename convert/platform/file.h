@@ -18,6 +18,8 @@ struct OsError {
   int code = 0;
   // True for a call the system reports as interrupted (EINTR); such a call is simply repeated.
   bool interrupted() const;
+
+  friend bool operator==(const OsError&, const OsError&) = default;
 };
 
 // The system's own message for an error code, in the system's language, without the line

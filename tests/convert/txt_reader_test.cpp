@@ -1,0 +1,327 @@
+// The text pair reader: its lines, its data lines, its errors and their order, the same result
+// whatever the read sizes, and convert_txt end to end in a scratch directory.
+#include "convert/txt_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/status_text.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::hex;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+constexpr std::size_t chunk_sizes[] = {1, 2, 3, 7, 8192};
+
+// Every line of the input, or "error: ..." in place of the line that failed.
+std::vector<std::string> lines_of(ByteSource& source) {
+  TextLineReader reader(source);
+  std::vector<std::string> lines;
+  for (;;) {
+    auto line = reader.next_line();
+    if (!line) {
+      lines.push_back("error: " + to_conversion_error(line.error()).display_text());
+      return lines;
+    }
+    if (!line->has_value()) return lines;
+    lines.emplace_back(**line);
+  }
+}
+
+// The records as "latitude longitude" pairs, or "error: ..."; the same at every chunk size.
+std::string outcome_at(std::string_view bytes, std::size_t chunk_size) {
+  MemorySource source(bytes, chunk_size);
+  auto points = read_txt(source);
+  if (!points) return "error: " + points.error().display_text();
+  std::string text;
+  const auto data = points->bytes();
+  for (std::size_t at = 0; at < data.size(); at += 4) {
+    std::uint32_t bits;
+    std::memcpy(&bits, data.data() + at, 4);  // the tests run on little-endian hosts
+    if (!text.empty()) text += at % 8 == 0 ? "; " : " ";
+    text += std::to_string(static_cast<std::int32_t>(bits));
+  }
+  return text;
+}
+
+std::string outcome(std::string_view bytes) {
+  const std::string expected = outcome_at(bytes, 8192);
+  for (std::size_t chunk_size : chunk_sizes) {
+    EXPECT_EQ(outcome_at(bytes, chunk_size), expected) << "chunk size " << chunk_size;
+  }
+  return expected;
+}
+
+// Serves its bytes, then fails every later read with an I/O error.
+class FailingSource final : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
+  Expected<std::size_t, platform::OsError> read(std::span<std::byte> into) override {
+    if (bytes_.empty()) return unexpected(platform::OsError{EIO});
+    const std::size_t n = std::min(into.size(), bytes_.size());
+    std::memcpy(into.data(), bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+struct LineCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(TextLineReader, SplitsAtLfAndDropsOneCrBeforeIt) {
+  const LineCase cases[] = {
+      {"", {}},
+      {"A\n", {"A"}},
+      {"A\r\n", {"A"}},
+      {"A\n\n", {"A", ""}},
+      {"A\r\r\n", {"A\r"}},
+      {"A\r", {"A\r"}},
+      {"A\rB\n", {"A\rB"}},
+      {"A", {"A"}},
+      {"\n", {""}},
+      {"\r\n", {""}},
+      {"\r", {"\r"}},
+      {"one\ntwo\r\nthree", {"one", "two", "three"}},
+      {"\xD0\x9A,\xE2\x82\xAC\n\xF0\x9F\x98\x80\n", {"\xD0\x9A,\xE2\x82\xAC", "\xF0\x9F\x98\x80"}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk_size : chunk_sizes) {
+      MemorySource source(c.bytes, chunk_size);
+      EXPECT_EQ(lines_of(source), c.lines) << hex(c.bytes) << " in chunks of " << chunk_size;
+    }
+  }
+}
+
+TEST(TextLineReader, LinesLongerThanTheBufferComeWhole) {
+  const std::string long_line(3 * read_buffer_size + 17, 'x');
+  const std::string just_fits(read_buffer_size - 1, 'y');  // with its LF it fills the buffer
+  const std::string bytes = "a\n" + long_line + "\r\n" + just_fits + "\n" + long_line + "\xD0\x9A";
+  const std::vector<std::string> lines = {"a", long_line, just_fits, long_line + "\xD0\x9A"};
+  for (std::size_t chunk_size : chunk_sizes) {
+    MemorySource source(bytes, chunk_size);
+    EXPECT_EQ(lines_of(source), lines) << "chunk size " << chunk_size;
+  }
+}
+
+TEST(TextLineReader, RejectsEveryLineThatIsNotStrictUtf8) {
+  const LineCase cases[] = {
+      {"ok\n\xC0\xAF\nnever read\n", {"ok", "error: stream did not contain valid UTF-8"}},
+      {"\xED\xA0\x80\n", {"error: stream did not contain valid UTF-8"}},  // a surrogate
+      {"\xF4\x90\x80\x80", {"error: stream did not contain valid UTF-8"}},  // above U+10FFFF
+      {"ok\n\xE2\x82", {"ok", "error: stream did not contain valid UTF-8"}},  // cut off at the end
+      {"\xE2\x82\n\xAC\n", {"error: stream did not contain valid UTF-8"}},  // cut off by the LF
+      {"caf\xE9\n", {"error: stream did not contain valid UTF-8"}},  // a single-byte code page
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk_size : chunk_sizes) {
+      MemorySource source(c.bytes, chunk_size);
+      EXPECT_EQ(lines_of(source), c.lines) << hex(c.bytes) << " in chunks of " << chunk_size;
+    }
+  }
+}
+
+TEST(TextLineReader, MultiByteCharactersAcrossRefillsAreWellFormed) {
+  // Characters of two and three bytes cut at every place by the end of the first buffer.
+  for (std::size_t pad = read_buffer_size - 6; pad <= read_buffer_size; ++pad) {
+    const std::string first = "x\n" + std::string(pad, 'a') + "\xD0\x9A\xE2\x82\xAC";
+    const std::string bytes = first + "\r\n\xD0\x9A,\xE2\x82\xAC";
+    MemorySource source(bytes);
+    EXPECT_EQ(lines_of(source), (std::vector<std::string>{"x", first.substr(2), "\xD0\x9A,\xE2\x82\xAC"}))
+        << "padding " << pad;
+  }
+}
+
+TEST(TextLineReader, AReadErrorWinsOverInvalidUtf8InTheSameLine) {
+  FailingSource source("good\n\xC0\xAF but the read fails before the line ends");
+  EXPECT_EQ(lines_of(source), (std::vector<std::string>{"good", "error: Input/output error (os error 5)"}));
+}
+
+TEST(ReadTxt, DataLinesBecomeLatitudeThenLongitude) {
+  struct Case {
+    std::string bytes;
+    std::string records;
+  };
+  const Case cases[] = {
+      {"30.5,60.25\n", "60250000 30500000"},
+      {"30.5,60.25", "60250000 30500000"},
+      {"30.5,60.25\r\n", "60250000 30500000"},
+      {" \t30.5 \t, \t60.25\t \r\n", "60250000 30500000"},
+      {"30.5,60.25\r", "60250000 30500000"},  // a CR kept in the line is white space
+      {"\xC2\xA0" "30.5\xE3\x80\x80,60.25\xE2\x80\xAF", "60250000 30500000"},
+      {"8.2,1.005\n", "1004999 8199999"},
+      {"-30.1234567,-0.0000009\n", "0 -30123456"},
+      {"+1e1,.5\n", "500000 10000000"},
+      {"5.,2E0\n-0,+0\n", "2000000 5000000; 0 0"},
+      {"inf,NaN\n", "0 2147483647"},
+      {"-Infinity,0\n", "0 -2147483648"},
+      {"1e400,1e-400\n", "0 2147483647"},
+      {"200,100\n", "100000000 200000000"},
+      {"30,5\n", "5000000 30000000"},
+      {"1,2\n3,4\n5,6", "2000000 1000000; 4000000 3000000; 6000000 5000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(outcome(c.bytes), c.records) << hex(c.bytes);
+}
+
+TEST(ReadTxt, LinesWithoutExactlyOneCommaAreIgnored) {
+  const std::string ignored[] = {
+      "",
+      "\n\n\n",
+      "   \n\t\r\n",
+      "30.5;60.25\n",
+      "30.5\t60.25\n",
+      "1,2,3\n",
+      "30,5,60,1\n",
+      ",,\n",
+      "lon;lat\n",
+      "lon lat\n",
+      "1,2\r3,4\r5,6\n",  // CR alone does not end a line
+      "\xEF\xBB\xBF" "lon;lat\n",
+      "\xD0\x94\xD0\xBE\xD0\xBB\xD0\xB3\xD0\xBE\xD1\x82\xD0\xB0;lat\n",  // Долгота
+  };
+  for (const auto& bytes : ignored) EXPECT_EQ(outcome(bytes), "") << hex(bytes);
+  EXPECT_EQ(outcome("lon;lat\n1,2\nheader, with, commas\n3,4\n"), "2000000 1000000; 4000000 3000000");
+  EXPECT_EQ(outcome("\xEF\xBB\xBF" "lon lat\n1,2\n"), "2000000 1000000");
+}
+
+TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
+  struct Case {
+    std::string bytes;
+    std::string error;
+  };
+  const std::string empty = "error: cannot parse float from empty string";
+  const std::string invalid = "error: invalid float literal";
+  const std::string utf8 = "error: stream did not contain valid UTF-8";
+  const Case cases[] = {
+      {"lon,lat\n1,2\n", invalid},
+      {"30.5,\n", empty},
+      {"30.5, \n", empty},
+      {",\n", empty},
+      {"abc,\n", invalid},  // the first piece is parsed first
+      {",abc\n", empty},
+      {"30 .5,60\n", invalid},
+      {"1_000,2\n", invalid},
+      {"0x10,2\n", invalid},
+      {"1e,2\n", invalid},
+      {".,2\n", invalid},
+      {"30.5x,60\n", invalid},
+      {"infin,2\n", invalid},
+      {"1,2\xE2\x80\x8B\n", invalid},  // U+200B is not white space
+      {"\xEF\xBB\xBF" "30.5,60.25\n", invalid},  // a byte order mark is an ordinary character
+      {"\xFF\xFE" "3\0" "0\0,\0" "5\0\n\0"s, utf8},  // UTF-16 with its byte order mark
+      {"1,2\n\xC0\xAF;ignored\n", utf8},  // checked even in a line that would be ignored
+      {"1,2\nx,\n\xC0\xAF\n", invalid},  // the earlier line fails first
+      {"1,2\n\xC0\xAF\nx,\n", utf8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(outcome(c.bytes), c.error) << hex(c.bytes);
+}
+
+TEST(ReadTxt, AReadErrorFailsWithTheSystemText) {
+  FailingSource source("1,2\n3,4\n");
+  auto points = read_txt(source);
+  ASSERT_FALSE(points);
+  EXPECT_EQ(points.error().display_text(), "Input/output error (os error 5)");
+  EXPECT_EQ(points.error().os_code(), EIO);
+}
+
+TEST(ReadTxt, ADataLineLongerThanTheBufferIsConverted) {
+  // 12.5000…0 with more zeros than the buffer holds, and 1000…0e-N with as many.
+  const std::string zeros(2 * read_buffer_size, '0');
+  const std::string bytes = "12.5" + zeros + ",1" + zeros + "e-" + std::to_string(zeros.size()) + "\n7,8\n";
+  EXPECT_EQ(outcome(bytes), "1000000 12500000; 8000000 7000000");
+}
+
+TEST(ReadTxt, ManyLinesAcrossManyRefills) {
+  std::string bytes;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string lon = std::to_string(i % 180) + ".25";
+    const std::string lat = "-" + std::to_string(i % 90) + ".5";
+    bytes += (i % 3 == 0 ? " " : "") + lon + "," + lat + (i % 2 == 0 ? "\r\n" : "\n");
+    if (i % 100 == 0) bytes += "ignored line; with a semicolon\n";
+    if (!expected.empty()) expected += "; ";
+    expected += std::to_string(-(i % 90) * 1000000 - 500000) + " " + std::to_string((i % 180) * 1000000 + 250000);
+  }
+  EXPECT_EQ(outcome(bytes), expected);
+}
+
+// End to end through the file system, in a scratch working directory.
+
+TEST(ConvertTxt, WritesTheRecordAndReportsTheBytes) {
+  ScratchDir dir;
+  write_file("points.txt", "30.5,60.25\n");
+  const auto result = convert_txt("points.txt");
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(*result, (ConversionSummary{0, 0, 8}));
+  EXPECT_EQ(txt_success_text(*result), "Успешно: 8 байт записано -> CE0001.INT");
+  EXPECT_EQ(hex(read_file("CE0001.INT")), "90 57 97 03 A0 64 D1 01");
+}
+
+TEST(ConvertTxt, NoDataLinesCutsAnExistingOutputToZeroBytes) {
+  ScratchDir dir;
+  write_file("CE0001.INT", std::string(800, '\x11'));
+  write_file("points.txt", "lon;lat\n1,2,3\n\n");
+  const auto result = convert_txt("points.txt");
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(txt_success_text(*result), "Успешно: 0 байт записано -> CE0001.INT");
+  EXPECT_TRUE(fs::exists("CE0001.INT"));
+  EXPECT_EQ(fs::file_size("CE0001.INT"), 0u);
+}
+
+TEST(ConvertTxt, ABadLineAfterManyGoodOnesKeepsThePreviousOutput) {
+  ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "37.617778,55.755826\n";
+  write_file("points.txt", bytes + "37.6,\n");
+  write_file("CE0001.INT", "previous");
+  const auto result = convert_txt("points.txt");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().display_text(), "cannot parse float from empty string");
+  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+
+  write_file("points.txt", bytes + "\xC0\xAF\n");
+  fs::remove("CE0001.INT");
+  const auto bad_utf8 = convert_txt("points.txt");
+  ASSERT_FALSE(bad_utf8);
+  EXPECT_EQ(bad_utf8.error().display_text(), "stream did not contain valid UTF-8");
+  EXPECT_FALSE(fs::exists("CE0001.INT"));
+}
+
+TEST(ConvertTxt, AMissingInputIsTheSystemErrorAndWritesNothing) {
+  ScratchDir dir;
+  const auto result = convert_txt("no such file.txt");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().display_text(), "No such file or directory (os error 2)");
+  EXPECT_FALSE(fs::exists("CE0001.INT"));
+}
+
+TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
+  ScratchDir dir;
+  fs::create_directory("folder.txt");  // opens on Linux; the first read fails with EISDIR
+  write_file("CE0001.INT", "previous");
+  const auto result = convert_txt("folder.txt");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().display_text(), "Is a directory (os error 21)");
+  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+}
+
+}  // namespace
+}  // namespace quorvela
