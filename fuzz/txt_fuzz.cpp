@@ -51,8 +51,10 @@ fuzz::ReaderResult model(std::string_view input) {
     std::string_view line = input.substr(0, taken);
     input.remove_prefix(taken);
     if (!is_valid_utf8(line)) return model_failure("stream did not contain valid UTF-8");
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\n') {  // a CR at the very end without LF stays
+      line.remove_suffix(1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
 
     std::size_t commas = 0;
     for (char c : line) commas += c == ',';
