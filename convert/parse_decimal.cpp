@@ -5,6 +5,7 @@
 #include <fast_float/fast_float.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -13,6 +14,12 @@ namespace {
 
 // Exponent digits count only while the exponent is below this; later ones are read and ignored.
 constexpr int exponent_cap = 0x10000;
+
+// Up to 15 digits are below 2^53 and 10^0..10^22 are exact doubles.
+constexpr std::size_t max_exact_digits = 15;
+constexpr long long max_exact_power = 22;
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -67,13 +74,17 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   }
   const char* const number = p;
 
+  // The digits are also gathered as an integer while they fit, for the exact fast path below.
+  std::uint64_t mantissa = 0;
   const char* const integer_start = p;
-  while (p != end && is_digit(*p)) ++p;
+  for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
   std::size_t digit_count = static_cast<std::size_t>(p - integer_start);
+  std::size_t fraction_digits = 0;
   if (p != end && *p == '.') {
     const char* const fraction_start = ++p;
-    while (p != end && is_digit(*p)) ++p;
-    digit_count += static_cast<std::size_t>(p - fraction_start);
+    for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    fraction_digits = static_cast<std::size_t>(p - fraction_start);
+    digit_count += fraction_digits;
   }
   if (digit_count == 0) return parse_word(std::string_view(number, static_cast<std::size_t>(end - number)), negative);
   const char* const mantissa_end = p;
@@ -97,7 +108,13 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   if (p != end) return unexpected(FloatError::invalid);
 
   double value = 0;
-  if (exponent_capped) {
+  const long long power = (exponent_negative ? -exponent : exponent) - static_cast<long long>(fraction_digits);
+  if (digit_count <= max_exact_digits && power >= -max_exact_power && power <= max_exact_power && !exponent_capped) {
+    // Clinger's fast path: both operands are exact doubles, so one IEEE operation rounds once,
+    // correctly. (The integer above wraps for long digit strings, but those never get here.)
+    const auto exact = static_cast<double>(mantissa);
+    value = power >= 0 ? exact * exact_powers_of_ten[power] : exact / exact_powers_of_ten[-power];
+  } else if (exponent_capped) {
     value = value_with_capped_exponent(std::string_view(number, static_cast<std::size_t>(mantissa_end - number)),
                                        exponent_negative, exponent);
   } else {

@@ -1,17 +1,21 @@
 #include "convert/point_buffer.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <new>
 
 namespace quorvela {
 
 void PointBuffer::grow() {
   constexpr std::size_t first_capacity = 64 * PointRecord::size;
   const std::size_t new_capacity = capacity_ == 0 ? first_capacity : capacity_ * 2;
-  auto bigger = std::make_unique_for_overwrite<std::byte[]>(new_capacity);
-  if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
-  data_ = std::move(bigger);
+  void* bigger = std::realloc(data_.get(), new_capacity);
+  if (bigger == nullptr) throw std::bad_alloc();  // as new would: running out of memory is not handled
+  (void)data_.release();  // realloc has taken over (or freed) the old block
+  data_.reset(static_cast<std::byte*>(bigger));
   capacity_ = new_capacity;
 }
+
+void PointBuffer::FreeBytes::operator()(std::byte* bytes) const { std::free(bytes); }
 
 void PointBuffer::release() {
   data_.reset();

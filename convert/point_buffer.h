@@ -52,7 +52,12 @@ class PointBuffer {
 
   void grow();  // doubles the capacity, so appends cost amortised constant time
 
-  std::unique_ptr<std::byte[]> data_;
+  // malloc'ed so that growth can use realloc: large blocks then move by remapping their pages
+  // instead of being copied into freshly faulted ones, which dominated the cost of big inputs.
+  struct FreeBytes {
+    void operator()(std::byte* bytes) const;
+  };
+  std::unique_ptr<std::byte[], FreeBytes> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };

@@ -155,5 +155,27 @@ TEST_F(StrtodDifferential, AgreesNearRoundingBoundaries) {
   }
 }
 
+TEST_F(StrtodDifferential, AgreesOnShortNumbersOfTheExactFastPath) {
+  // Up to 15 digits with a power of ten up to 22 either way, and just beyond those limits.
+  char buffer[96];
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string text = (random() % 2) ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 3 == 0) {
+      std::snprintf(buffer, sizeof buffer, "e%d", static_cast<int>(random() % 61) - 30);
+      text += buffer;
+    }
+    const auto ours = parse_decimal(text);
+    ASSERT_TRUE(ours) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
+        << text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvela

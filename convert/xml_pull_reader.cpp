@@ -1,0 +1,372 @@
+// Every token is copied into the caller's buffer segment by segment while it is scanned, so a
+// token may be split by refills anywhere and each byte is scanned once, however long the token.
+// Only the short look-aheads after "<" ("<![CDATA[" at most) move the unread tail to the front
+// of the window and refill, as Lua's ZIO does.
+#include "convert/xml_pull_reader.h"
+
+#include <array>
+#include <cstring>
+
+#include "convert/conversion_result.h"
+#include "convert/utf8.h"
+
+namespace quorvela {
+namespace {
+
+// Byte classes for the scans that stop at more than one byte.
+enum : unsigned char {
+  white_space_class = 1,  // space, tab, CR, LF: what the reader trims
+  tag_stop_class = 2,     // ">" and the quotes, inside a tag
+  doctype_stop_class = 4, // "<" and ">", counted in pairs inside a document type
+};
+
+constexpr std::array<unsigned char, 256> make_byte_classes() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char cls = 0;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') cls |= white_space_class;
+    if (c == '>' || c == '"' || c == '\'') cls |= tag_stop_class;
+    if (c == '<' || c == '>') cls |= doctype_stop_class;
+    table[static_cast<std::size_t>(c)] = cls;
+  }
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> byte_classes = make_byte_classes();
+
+constexpr bool has_class(char c, unsigned char cls) {
+  return (byte_classes[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+constexpr bool is_xml_white_space(char c) { return has_class(c, white_space_class); }
+
+constexpr char to_upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Compares ignoring the case of ASCII letters; upper_word is in upper case.
+bool matches_ignoring_case(const char* bytes, std::string_view upper_word) {
+  for (std::size_t i = 0; i < upper_word.size(); ++i) {
+    if (to_upper_ascii(bytes[i]) != upper_word[i]) return false;
+  }
+  return true;
+}
+
+std::string_view trim_xml_white_space_end(std::string_view text) {
+  while (!text.empty() && is_xml_white_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trim_xml_white_space(std::string_view text) {
+  while (!text.empty() && is_xml_white_space(text.front())) text.remove_prefix(1);
+  return trim_xml_white_space_end(text);
+}
+
+// A byte shown as the character with that code (Latin-1), as UTF-8.
+std::string byte_as_character(unsigned char byte) {
+  std::string out;
+  if (byte < 0x80) {
+    out.push_back(static_cast<char>(byte));
+  } else {
+    out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+  }
+  return out;
+}
+
+// Names that are not well-formed UTF-8 are shown as empty.
+std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std::string(name) : std::string(); }
+
+XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content}; }
+
+}  // namespace
+
+std::string XmlError::message() const {
+  switch (kind) {
+    case XmlErrorKind::io: return "I/O error: " + os_error_text(os_error);
+    case XmlErrorKind::eof_in_bang: return "Unexpected EOF during reading Bang";
+    case XmlErrorKind::eof_in_cdata: return "Unexpected EOF during reading CData";
+    case XmlErrorKind::eof_in_comment: return "Unexpected EOF during reading Comment";
+    case XmlErrorKind::eof_in_doctype: return "Unexpected EOF during reading DOCTYPE";
+    case XmlErrorKind::eof_in_declaration: return "Unexpected EOF during reading XmlDecl";
+    case XmlErrorKind::eof_in_element: return "Unexpected EOF during reading Element";
+    case XmlErrorKind::end_tag_mismatch: return "Expecting </" + expected_name + "> found </" + found_name + ">";
+    case XmlErrorKind::bad_bang:
+      return "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', but symbol `" +
+             byte_as_character(symbol) + "` found";
+    case XmlErrorKind::empty_doctype: return "DOCTYPE declaration must not be empty";
+  }
+  return "unknown XML error";
+}
+
+XmlPullReader::XmlPullReader(ByteSource& source)
+    : source_(source), window_(std::make_unique<char[]>(read_buffer_size)) {}
+
+XmlError XmlPullReader::failure(XmlErrorKind kind) const {
+  XmlError error;
+  error.kind = kind;
+  return error;
+}
+
+XmlError XmlPullReader::eof_or_io(Fill fill, XmlErrorKind eof_error) const {
+  if (fill != Fill::failed) return failure(eof_error);
+  XmlError error = failure(XmlErrorKind::io);
+  error.os_error = last_os_error_;
+  return error;
+}
+
+XmlPullReader::Fill XmlPullReader::refill() {
+  pos_ = end_ = 0;
+  return ensure(1);
+}
+
+XmlPullReader::Fill XmlPullReader::ensure(std::size_t n) {
+  while (available() < n) {
+    if (source_ended_) return Fill::end;
+    if (pos_ != 0) {
+      std::memmove(window_.get(), window_.get() + pos_, available());
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    auto got = source_.read({reinterpret_cast<std::byte*>(window_.get()) + end_, read_buffer_size - end_});
+    if (!got) {
+      last_os_error_ = got.error();
+      return Fill::failed;
+    }
+    if (*got == 0) {
+      source_ended_ = true;  // a source is not asked again once it has ended
+      return Fill::end;
+    }
+    end_ += *got;
+  }
+  return Fill::more;
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::read_event(std::string& buffer) {
+  buffer.clear();
+  if (finished_) return XmlEvent{};
+  auto event = next_event(buffer);
+  if (!event || event->kind == XmlEventKind::end_of_file) finished_ = true;
+  return event;
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
+  if (at_start_) {
+    const Fill fill = ensure(3);
+    if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
+    at_start_ = false;
+    if (available() >= 3 && std::memcmp(window_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+  }
+  for (;;) {
+    if (available() == 0) {
+      const Fill fill = refill();
+      if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
+      if (fill == Fill::end) break;
+    }
+    const char* const base = window_.get();
+    if (base[pos_] == '<') {
+      if (!out.empty()) break;  // the text ended just at a refill
+      ++pos_;
+      return read_markup(out);
+    }
+    // Text up to the next "<": white space before it is skipped, so none is ever copied.
+    if (out.empty()) {
+      while (pos_ != end_ && is_xml_white_space(base[pos_])) ++pos_;
+      if (pos_ == end_) continue;
+    }
+    const void* lt = std::memchr(base + pos_, '<', available());
+    const std::size_t stop = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - base) : end_;
+    out.append(base + pos_, stop - pos_);
+    pos_ = stop;
+    if (lt && !out.empty()) break;  // with nothing taken yet, the loop reads the markup
+  }
+  const std::string_view text = trim_xml_white_space_end(out);
+  if (!text.empty()) return event_of(XmlEventKind::text, text);
+  return XmlEvent{};  // only white space was left before the end of the input
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::read_markup(std::string& out) {
+  const Fill fill = ensure(1);
+  if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+  switch (window_[pos_]) {
+    case '!': ++pos_; return read_bang(out);
+    case '?': ++pos_; return read_processing(out);
+    case '/': ++pos_; return read_end_tag(out);
+    default: return read_start_tag(out);
+  }
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::read_bang(std::string& out) {
+  Fill fill = ensure(1);
+  if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_bang));
+  const char first = window_[pos_];
+  // How the markup must begin after "<!", and the error when it does not.
+  std::string_view opening;
+  XmlErrorKind error;
+  if (first == '-') {
+    opening = "--";
+    error = XmlErrorKind::eof_in_comment;
+  } else if (first == '[') {
+    opening = "[CDATA[";
+    error = XmlErrorKind::eof_in_cdata;
+  } else if (first == 'D' || first == 'd') {
+    opening = "DOCTYPE";
+    error = XmlErrorKind::eof_in_doctype;
+  } else {
+    XmlError bad = failure(XmlErrorKind::bad_bang);
+    bad.symbol = static_cast<unsigned char>(first);
+    return unexpected(std::move(bad));
+  }
+  fill = ensure(opening.size());
+  if (fill == Fill::failed) return unexpected(eof_or_io(fill, error));
+  if (fill == Fill::end || !matches_ignoring_case(window_.get() + pos_, opening)) return unexpected(failure(error));
+  pos_ += opening.size();
+  if (first == '-') return read_delimited(out, '-', XmlEventKind::comment, error);
+  if (first == '[') return read_delimited(out, ']', XmlEventKind::cdata, error);
+  return read_doctype(out);
+}
+
+// Comments and CDATA sections end at the first ">" that follows two of `last` ("-->", "]]>")
+// inside the content, so the opening "--" never closes a comment ("<!-->" is not one).
+Expected<XmlEvent, XmlError> XmlPullReader::read_delimited(std::string& out, char last, XmlEventKind kind,
+                                                           XmlErrorKind eof_error) {
+  for (;;) {
+    if (available() == 0) {
+      const Fill fill = refill();
+      if (fill != Fill::more) return unexpected(eof_or_io(fill, eof_error));
+    }
+    const char* const base = window_.get();
+    const void* gt = std::memchr(base + pos_, '>', available());
+    const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
+    out.append(base + pos_, stop - pos_);
+    pos_ = stop;
+    if (!gt) continue;
+    ++pos_;
+    const std::size_t n = out.size();
+    if (n >= 2 && out[n - 1] == last && out[n - 2] == last) {
+      return event_of(kind, std::string_view(out).substr(0, n - 2));
+    }
+    out.push_back('>');
+  }
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::read_doctype(std::string& out) {
+  std::size_t depth = 0;  // "<" ... ">" pairs open inside the declaration
+  for (;;) {
+    if (available() == 0) {
+      const Fill fill = refill();
+      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_doctype));
+    }
+    const char* const base = window_.get();
+    std::size_t i = pos_;
+    while (i != end_ && !has_class(base[i], doctype_stop_class)) ++i;
+    out.append(base + pos_, i - pos_);
+    pos_ = i;
+    if (i == end_) continue;
+    const char stop = base[pos_++];
+    if (stop == '<') {
+      ++depth;
+    } else if (depth != 0) {
+      --depth;
+    } else {
+      const std::string_view content = trim_xml_white_space(out);
+      if (content.empty()) return unexpected(failure(XmlErrorKind::empty_doctype));
+      return event_of(XmlEventKind::doctype, content);
+    }
+    out.push_back(stop);
+  }
+}
+
+// "<?" up to the next ">": a declaration when its target is "xml", else a processing instruction.
+Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
+  for (;;) {
+    if (available() == 0) {
+      const Fill fill = refill();
+      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_declaration));
+    }
+    const char* const base = window_.get();
+    const void* gt = std::memchr(base + pos_, '>', available());
+    const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
+    out.append(base + pos_, stop - pos_);
+    pos_ = stop;
+    if (gt) break;
+  }
+  ++pos_;
+  if (out.size() < 2 || out.back() != '?') return unexpected(failure(XmlErrorKind::eof_in_declaration));
+  const std::string_view content = std::string_view(out).substr(0, out.size() - 1);
+  const bool declaration =
+      content.substr(0, 3) == "xml" && (content.size() == 3 || is_xml_white_space(content[3]));
+  return event_of(declaration ? XmlEventKind::declaration : XmlEventKind::processing_instruction, content);
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
+  for (;;) {
+    if (available() == 0) {
+      const Fill fill = refill();
+      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+    }
+    const char* const base = window_.get();
+    const void* gt = std::memchr(base + pos_, '>', available());
+    const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
+    out.append(base + pos_, stop - pos_);
+    pos_ = stop;
+    if (gt) break;
+  }
+  ++pos_;
+  const std::string_view name = trim_xml_white_space_end(out);
+  const std::string_view open = open_starts_.empty()
+                                    ? std::string_view()
+                                    : std::string_view(open_names_).substr(open_starts_.back());
+  if (open_starts_.empty() || open != name) {
+    XmlError error = failure(XmlErrorKind::end_tag_mismatch);
+    error.expected_name = shown_name(open);
+    error.found_name = shown_name(name);
+    return unexpected(std::move(error));
+  }
+  open_names_.resize(open_starts_.back());
+  open_starts_.pop_back();
+  return XmlEvent{XmlEventKind::end_tag, name, {}};
+}
+
+// Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing.
+Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
+  char quote = 0;  // the quote that opened the value being read, or 0 outside values
+  for (;;) {
+    if (available() == 0) {
+      const Fill fill = refill();
+      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+    }
+    const char* const base = window_.get();
+    std::size_t i = pos_;
+    if (quote != 0) {
+      const void* close = std::memchr(base + i, quote, end_ - i);
+      i = close ? static_cast<std::size_t>(static_cast<const char*>(close) - base) + 1 : end_;
+      if (close) quote = 0;
+      out.append(base + pos_, i - pos_);
+      pos_ = i;
+      continue;
+    }
+    while (i != end_ && !has_class(base[i], tag_stop_class)) ++i;
+    if (i != end_ && base[i] != '>') {
+      quote = base[i++];
+      out.append(base + pos_, i - pos_);
+      pos_ = i;
+      continue;
+    }
+    out.append(base + pos_, i - pos_);
+    pos_ = i;
+    if (i != end_) break;
+  }
+  ++pos_;
+  std::string_view tag = out;
+  const bool self_closing = !tag.empty() && tag.back() == '/';
+  if (self_closing) tag.remove_suffix(1);
+  std::size_t name_end = 0;
+  while (name_end != tag.size() && !is_xml_white_space(tag[name_end])) ++name_end;
+  const std::string_view name = tag.substr(0, name_end);
+  if (!self_closing) {
+    open_starts_.push_back(open_names_.size());
+    open_names_.append(name);
+  }
+  return XmlEvent{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name, tag.substr(name_end)};
+}
+
+}  // namespace quorvela

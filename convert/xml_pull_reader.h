@@ -1,0 +1,115 @@
+// A streaming XML pull reader over a ByteSource: one event per call, read into a caller-owned
+// buffer through a fixed 8,192-byte window. Self-closing tags are not expanded, text is trimmed
+// of space/tab/CR/LF, end-tag names are checked against the open elements, comments are not
+// checked for "--". After an error or the end of the input every read reports end of file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/byte_source.h"
+#include "convert/expected.h"
+#include "convert/platform/file.h"
+
+namespace quorvela {
+
+enum class XmlEventKind {
+  start_tag,
+  end_tag,
+  empty_element,
+  text,
+  cdata,
+  comment,
+  declaration,
+  processing_instruction,
+  doctype,
+  end_of_file,
+};
+
+// Views into the event buffer handed to read_event; valid until that buffer changes.
+struct XmlEvent {
+  XmlEventKind kind = XmlEventKind::end_of_file;
+  // Start tag, end tag, empty element: the qualified name as raw bytes.
+  std::string_view name;
+  // Start tag, empty element: the bytes after the name (the attributes, unparsed).
+  // Text: the trimmed raw text. CDATA, comment, declaration, processing instruction,
+  // document type: the bytes inside the markup.
+  std::string_view content;
+};
+
+enum class XmlErrorKind {
+  io,                  // the byte source failed
+  eof_in_bang,         // "<!" at the end of the input
+  eof_in_cdata,        // not "<![CDATA[", or no "]]>"
+  eof_in_comment,      // not "<!--", or no "-->"
+  eof_in_doctype,      // not "<!DOCTYPE", or no closing ">"
+  eof_in_declaration,  // "<?...>" not ending in "?>", or no ">"
+  eof_in_element,      // a start or end tag (or a lone "<") cut off by the end of the input
+  end_tag_mismatch,    // an end tag that does not close the innermost open element
+  bad_bang,            // "<!" followed by anything but "-", "[", "D", "d"
+  empty_doctype,       // "<!DOCTYPE" with only white space before its ">"
+};
+
+struct XmlError {
+  XmlErrorKind kind = XmlErrorKind::io;
+  platform::OsError os_error{};  // io
+  std::string expected_name;     // end_tag_mismatch: the open element ("" when none was open)
+  std::string found_name;        // end_tag_mismatch: the name in the end tag
+  unsigned char symbol = 0;      // bad_bang: the byte after "<!"
+
+  bool is_io() const { return kind == XmlErrorKind::io; }
+  // The error's display text, e.g. "Expecting </a> found </b>".
+  std::string message() const;
+};
+
+class XmlPullReader {
+ public:
+  explicit XmlPullReader(ByteSource& source);
+
+  // Clears the buffer, reads the next event into it and returns views into it.
+  Expected<XmlEvent, XmlError> read_event(std::string& buffer);
+
+  // Elements opened and not yet closed.
+  std::size_t open_element_count() const { return open_starts_.size(); }
+
+ private:
+  // The result of refilling: more bytes, the end of the input, or a failure of the source.
+  enum class Fill { more, end, failed };
+
+  Expected<XmlEvent, XmlError> next_event(std::string& out);
+  Expected<XmlEvent, XmlError> read_markup(std::string& out);
+  Expected<XmlEvent, XmlError> read_bang(std::string& out);
+  Expected<XmlEvent, XmlError> read_delimited(std::string& out, char last, XmlEventKind kind,
+                                              XmlErrorKind eof_error);
+  Expected<XmlEvent, XmlError> read_doctype(std::string& out);
+  Expected<XmlEvent, XmlError> read_processing(std::string& out);
+  Expected<XmlEvent, XmlError> read_end_tag(std::string& out);
+  Expected<XmlEvent, XmlError> read_start_tag(std::string& out);
+
+  // Makes the window hold at least n unread bytes unless the input ends first (n <= 16).
+  Fill ensure(std::size_t n);
+  // Refills an exhausted window.
+  Fill refill();
+  std::size_t available() const { return end_ - pos_; }
+  XmlError failure(XmlErrorKind kind) const;
+  XmlError eof_or_io(Fill fill, XmlErrorKind eof_error) const;
+
+  ByteSource& source_;
+  std::unique_ptr<char[]> window_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool source_ended_ = false;
+  bool at_start_ = true;
+  bool finished_ = false;
+  platform::OsError last_os_error_{};
+  // The open elements' names back to back; open_starts_ holds where each one begins. Flat, so
+  // any depth costs no recursion and no allocation per element once grown.
+  std::string open_names_;
+  std::vector<std::size_t> open_starts_;
+};
+
+}  // namespace quorvela

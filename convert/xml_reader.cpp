@@ -1,0 +1,85 @@
+// A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
+// attributes are passed over. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
+#include "convert/xml_reader.h"
+
+#include <optional>
+#include <string>
+
+#include "convert/int_file.h"
+#include "convert/parse_decimal.h"
+#include "convert/platform/file.h"
+#include "convert/scale.h"
+#include "convert/utf8_lossy.h"
+#include "convert/xml_attributes.h"
+#include "convert/xml_pull_reader.h"
+
+namespace quorvela {
+namespace {
+
+// The values of the first "lat" and the first "lon", skipping the scan's errors. This is one
+// pass standing for the two scans of the rule (one for each name, each from the first
+// attribute): every scan yields the same items in the same order, so the first item of each
+// name is the same either way.
+struct ZoneValues {
+  std::optional<std::string_view> lat;
+  std::optional<std::string_view> lon;
+};
+
+ZoneValues zone_values(std::string_view attributes) {
+  ZoneValues values;
+  AttributeScan scan(attributes);
+  while (!values.lat || !values.lon) {
+    auto item = scan.next();
+    if (!item) continue;
+    if (!*item) break;
+    const XmlAttribute& attribute = **item;
+    if (!values.lat && attribute.name == "lat") values.lat = attribute.value;
+    if (!values.lon && attribute.name == "lon") values.lon = attribute.value;
+  }
+  return values;
+}
+
+std::optional<double> degrees(std::optional<std::string_view> raw, std::string& scratch) {
+  if (!raw) return std::nullopt;
+  const auto value = parse_decimal(decode_utf8_lossy(*raw, scratch));
+  if (!value) return std::nullopt;
+  return *value;
+}
+
+}  // namespace
+
+Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source) {
+  XmlPullReader reader(source);
+  std::string event_buffer;
+  std::string scratch;
+  XmlZones zones;
+  for (;;) {
+    auto event = reader.read_event(event_buffer);
+    if (!event) {
+      if (event.error().is_io()) return unexpected(ConversionError::from_os(event.error().os_error));
+      return zones;  // a malformed document ends here; what came before it stands
+    }
+    if (event->kind == XmlEventKind::end_of_file) return zones;
+    if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
+    const ZoneValues values = zone_values(event->content);
+    const auto latitude = degrees(values.lat, scratch);
+    const auto longitude = degrees(values.lon, scratch);
+    if (latitude && longitude) {
+      zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
+      ++zones.point_count;
+    }
+  }
+}
+
+ConversionResult convert_xml(std::string_view path) {
+  auto file = platform::open_for_reading(path);
+  if (!file) return unexpected(ConversionError::from_os(file.error()));
+  FileSource source(*file);
+  auto read = read_xml_zones(source);
+  if (!read) return unexpected(std::move(read.error()));
+  auto size = write_int_file(std::move(read->points));
+  if (!size) return unexpected(std::move(size.error()));
+  return ConversionSummary{read->point_count, 0, *size};
+}
+
+}  // namespace quorvela

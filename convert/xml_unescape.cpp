@@ -1,0 +1,210 @@
+// Checks run in a fixed order: UTF-8 over the whole text first, then each reference from left
+// to right; within a character reference, no digits, then the length, then each character,
+// then the value.
+#include "convert/xml_unescape.h"
+
+#include <cstring>
+
+#include "convert/utf8.h"
+
+namespace quorvela {
+namespace {
+
+// A byte shown as the character with that code (Latin-1), as UTF-8.
+void append_byte_as_character(std::string& out, unsigned char byte) {
+  if (byte < 0x80) {
+    out.push_back(static_cast<char>(byte));
+  } else {
+    out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+  }
+}
+
+// The name in double quotes; quotes and backslashes get a backslash, and control characters
+// are written as escapes so the status line stays on one readable line.
+std::string quoted_name(std::string_view name) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          out += "\\u{";
+          if (byte >= 0x10) out.push_back(digits[byte >> 4]);
+          out.push_back(digits[byte & 0xF]);
+          out += "}";
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out += "\"";
+  return out;
+}
+
+std::string range_text(std::size_t start, std::size_t end) {
+  return "Error while escaping character at range " + std::to_string(start) + ".." + std::to_string(end) + ": ";
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+constexpr int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of the reference "&#digits;" between the offsets amp and semicolon.
+Expected<std::uint32_t, UnescapeError> character_reference(std::string_view digits, std::size_t amp,
+                                                           std::size_t semicolon) {
+  const bool hexadecimal = !digits.empty() && digits.front() == 'x';
+  if (hexadecimal) digits.remove_prefix(1);
+  UnescapeError error;
+  error.start = amp;
+  error.end = semicolon;
+  if (digits.empty()) {
+    error.kind = UnescapeErrorKind::null_character;
+    return unexpected(std::move(error));
+  }
+  if (digits.size() > (hexadecimal ? 6u : 7u)) {
+    error.kind = hexadecimal ? UnescapeErrorKind::hexadecimal_too_long : UnescapeErrorKind::decimal_too_long;
+    return unexpected(std::move(error));
+  }
+  std::uint32_t value = 0;  // at most 7 decimal or 6 hexadecimal digits: no overflow
+  for (const char c : digits) {
+    const int digit = hexadecimal ? hex_value(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (digit < 0) {
+      error.kind = hexadecimal ? UnescapeErrorKind::invalid_hexadecimal : UnescapeErrorKind::invalid_decimal;
+      error.symbol = static_cast<unsigned char>(c);
+      return unexpected(std::move(error));
+    }
+    value = value * (hexadecimal ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+  }
+  if (value == 0) {
+    error.kind = UnescapeErrorKind::null_character;
+    return unexpected(std::move(error));
+  }
+  if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+    error.kind = UnescapeErrorKind::invalid_codepoint;
+    error.codepoint = value;
+    return unexpected(std::move(error));
+  }
+  return value;
+}
+
+const char* named_entity(std::string_view name) {
+  if (name == "lt") return "<";
+  if (name == "gt") return ">";
+  if (name == "amp") return "&";
+  if (name == "apos") return "'";
+  if (name == "quot") return "\"";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string UnescapeError::message() const {
+  switch (kind) {
+    case UnescapeErrorKind::invalid_utf8:
+      return "Malformed UTF-8 input: invalid utf-8 sequence of " + std::to_string(length) + " bytes from index " +
+             std::to_string(start);
+    case UnescapeErrorKind::incomplete_utf8:
+      return "Malformed UTF-8 input: incomplete utf-8 byte sequence from index " + std::to_string(start);
+    case UnescapeErrorKind::missing_semicolon: return range_text(start, end) + "Cannot find ';' after '&'";
+    case UnescapeErrorKind::unrecognized_entity:
+      return range_text(start, end) + "Unrecognized escape symbol: " + quoted_name(name);
+    case UnescapeErrorKind::null_character: return range_text(start, end) + "Null character entity not allowed";
+    case UnescapeErrorKind::decimal_too_long: return "Cannot convert decimal to utf8";
+    case UnescapeErrorKind::hexadecimal_too_long: return "Cannot convert hexadecimal to utf8";
+    case UnescapeErrorKind::invalid_decimal: {
+      std::string out = "'";
+      append_byte_as_character(out, symbol);
+      return out + "' is not a valid decimal character";
+    }
+    case UnescapeErrorKind::invalid_hexadecimal: {
+      std::string out = "'";
+      append_byte_as_character(out, symbol);
+      return out + "' is not a valid hexadecimal character";
+    }
+    case UnescapeErrorKind::invalid_codepoint: {
+      std::string out = "'";  // appended, not concatenated: GCC 12 warns falsely on "'" + string
+      out += std::to_string(codepoint);
+      out += "' is not a valid codepoint";
+      return out;
+    }
+  }
+  return "unknown unescape error";
+}
+
+Expected<std::string_view, UnescapeError> unescape_xml_text(std::string_view text, std::string& scratch) {
+  if (const auto fault = find_utf8_fault(text)) {
+    UnescapeError error;
+    error.kind = fault->length == 0 ? UnescapeErrorKind::incomplete_utf8 : UnescapeErrorKind::invalid_utf8;
+    error.start = fault->offset;
+    error.length = fault->length;
+    return unexpected(std::move(error));
+  }
+  std::size_t amp = text.find('&');
+  if (amp == std::string_view::npos) return text;
+
+  scratch.clear();
+  std::size_t copied = 0;  // text before this offset is already in scratch
+  while (amp != std::string_view::npos) {
+    scratch.append(text, copied, amp - copied);
+    // The ";" must come before the next "&".
+    std::size_t semicolon = amp + 1;
+    while (semicolon < text.size() && text[semicolon] != ';' && text[semicolon] != '&') ++semicolon;
+    if (semicolon == text.size() || text[semicolon] == '&') {
+      UnescapeError error;
+      error.kind = UnescapeErrorKind::missing_semicolon;
+      error.start = amp;
+      error.end = text.size();
+      return unexpected(std::move(error));
+    }
+    const std::string_view name = text.substr(amp + 1, semicolon - amp - 1);
+    if (!name.empty() && name.front() == '#') {
+      auto value = character_reference(name.substr(1), amp, semicolon);
+      if (!value) return unexpected(std::move(value.error()));
+      append_utf8(scratch, *value);
+    } else if (const char* replacement = named_entity(name)) {
+      scratch += replacement;
+    } else {
+      UnescapeError error;
+      error.kind = UnescapeErrorKind::unrecognized_entity;
+      error.start = amp + 1;
+      error.end = semicolon;
+      error.name = std::string(name);
+      return unexpected(std::move(error));
+    }
+    copied = semicolon + 1;
+    amp = text.find('&', copied);
+  }
+  scratch.append(text, copied);
+  return std::string_view(scratch);
+}
+
+}  // namespace quorvela

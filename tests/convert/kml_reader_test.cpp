@@ -1,0 +1,185 @@
+#include "convert/kml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/status_text.h"
+#include "tests/support/event_log.h"
+#include "tests/support/records.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela {
+namespace {
+
+using testing::hex;
+using testing::read_file;
+using testing::records_text;
+using testing::ScratchDir;
+using testing::write_file;
+
+// "records | errors=E", or "fail: <display text>".
+std::string kml(std::string_view document, std::size_t chunk = 8192) {
+  MemorySource source(document, chunk);
+  auto read = read_kml(source);
+  if (!read) return "fail: " + read.error().display_text();
+  EXPECT_EQ(read->point_count, read->points.record_count());
+  return records_text(read->points.bytes()) + " | errors=" + std::to_string(read->error_count);
+}
+
+std::string in_coordinates(std::string_view text) { return "<coordinates>" + std::string(text) + "</coordinates>"; }
+
+struct KmlCase {
+  std::string input;
+  std::string expected;
+};
+
+TEST(KmlReader, Tuples) {
+  const std::vector<KmlCase> cases = {
+      {"37.617778,55.755826", "55755826,37617778 | errors=0"},
+      {"37.617778,55.755826,0", "55755826,37617778 | errors=0"},
+      {"37.617778,55.755826,abc", "55755826,37617778 | errors=0"},
+      {"37.617778,55.755826,", "55755826,37617778 | errors=0"},
+      {"37.617778", " | errors=1"},
+      {"37.617778;55.755826", " | errors=1"},
+      {",55.755826", " | errors=1"},
+      {"37.617778,", " | errors=1"},
+      {"37,6,55,7", "6000000,37000000 | errors=0"},
+      {"1e1,-.5", "-500000,10000000 | errors=0"},
+      {"nan,inf", "2147483647,0 | errors=0"},
+      {"0.0000005,0.0000025", "3,1 | errors=0"},
+      {"37.617778, 55.755826", " | errors=2"},
+      {"37.6,55.7 name 1,2,3", "55700000,37600000;2000000,1000000 | errors=1"},
+      {"+1,-2 1,,2 a,b", "-2000000,1000000 | errors=2"},
+      {"0.261327,-30.1234567", "-30123457,261327 | errors=0"},
+      {"1,2\xC2\xA0" "3,4\xE3\x80\x80" "5,6\xC2\x85" "7,8\xE2\x80\xA9" "9,10\x0B" "11,12", "2000000,1000000;4000000,3000000;6000000,5000000;8000000,7000000;10000000,9000000;12000000,11000000 | errors=0"},
+      {"1,2\xE2\x80\x8B" "3,4", " | errors=1"},
+      {"1,2\xEF\xBB\xBF", " | errors=1"},
+      {"30.5&#44;60.25", "60250000,30500000 | errors=0"},
+      {"1,2&#32;3,4 &amp; x", "2000000,1000000;4000000,3000000 | errors=2"},
+      {"30.5,60.25 &nbsp;",
+       "fail: Error while escaping character at range 12..16: Unrecognized escape symbol: \"nbsp\""},
+      {"37.6,\xC0" "5", "fail: Malformed UTF-8 input: invalid utf-8 sequence of 1 bytes from index 5"},
+      {"\n   37.6,55.7\n   ", "55700000,37600000 | errors=0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kml(in_coordinates(c.input)), c.expected) << c.input;
+}
+
+TEST(KmlReader, WhichTextIsTaken) {
+  const std::vector<KmlCase> cases = {
+      {"<kml><Placemark><kml:coordinates>1,2</kml:coordinates></Placemark></kml>", "2000000,1000000 | errors=0"},
+      {"<xcoordinates a='1'>1,2</xcoordinates>", "2000000,1000000 | errors=0"},
+      {"<Coordinates>1,2</Coordinates>", " | errors=0"},
+      {"<coordinatesX>1,2</coordinatesX>", " | errors=0"},
+      {"<coordinates/><name>1,2</name>", " | errors=0"},
+      {"<coordinates></coordinates><coordinates/><name>Gate</name>", " | errors=1"},
+      {"<coordinates>\n  </coordinates><description>3,4 x</description>", "4000000,3000000 | errors=1"},
+      {"<coordinates><coordinates>1,2</coordinates>3,4</coordinates>", "2000000,1000000 | errors=0"},
+      {"<coordinates>1,2<!-- c -->3,4</coordinates>", "2000000,1000000 | errors=0"},
+      {"<coordinates><!-- c -->1,2</coordinates>", "2000000,1000000 | errors=0"},
+      {"<coordinates><![CDATA[1,2]]></coordinates><name>x</name>", " | errors=1"},
+      {"<coordinates><b>1,2</b>3,4</coordinates>", "2000000,1000000 | errors=0"},
+      {"<name>1,2</name><coordinates>3,4</coordinates>", "4000000,3000000 | errors=0"},
+      {"<description>&nbsp; \xC0</description><coordinates>3,4</coordinates>", "4000000,3000000 | errors=0"},
+      {"<coordinates>1,2</coordinates><a></b>", "fail: XML ошибка: Expecting </a> found </b>"},
+      {"<coordinates>1,2</coordinates><!-- end", "fail: XML ошибка: Unexpected EOF during reading Comment"},
+      {"</coordinates>", "fail: XML ошибка: Expecting </> found </coordinates>"},
+      {"<kml><Placemark><coordinates>1,2 3,4", "2000000,1000000;4000000,3000000 | errors=0"},
+      {"", " | errors=0"},
+      {"just some words, no markup", " | errors=0"},
+      {"\xEF\xBB\xBF<coordinates>1,2</coordinates>", "2000000,1000000 | errors=0"},
+      {std::string("\xFF\xFE<\0c\0o\0o\0r\0d\0i\0n\0a\0t\0e\0s\0>\0" "1\0,\0" "2\0", 34), " | errors=0"},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = kml(c.input);
+    EXPECT_EQ(whole, c.expected) << c.input;
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(kml(c.input, chunk), whole) << chunk << ": " << c.input;
+  }
+}
+
+TEST(KmlReader, ARingOfFiveTuplesOnePerLine) {
+  const std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+      "  <Placemark><Polygon><outerBoundaryIs><LinearRing>\n    <coordinates>\n"
+      "      37.61,55.75,0\n      37.62,55.75,0\n      37.62,55.76,0\n      37.61,55.76,0\n      37.61,55.75,0\n"
+      "    </coordinates>\n  </LinearRing></outerBoundaryIs></Polygon></Placemark>\n</kml>\n";
+  EXPECT_EQ(kml(doc), "55750000,37610000;55750000,37620000;55760000,37620000;55760000,37610000;55750000,37610000 | errors=0");
+}
+
+TEST(KmlReader, TheSameResultWhateverTheChunks) {
+  std::string doc = "<kml>";
+  for (int i = 0; i < 3000; ++i) {
+    doc += "<Placemark><name>n" + std::to_string(i) + "</name><coordinates>" + std::to_string(i % 180) + "." +
+           std::to_string(i) + "," + std::to_string(i % 90) + ".5,0 bad</coordinates></Placemark>\n";
+  }
+  doc += "</kml>";
+  const std::string whole = kml(doc);
+  EXPECT_NE(whole.find("errors=3000"), std::string::npos);
+  for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(kml(doc, chunk), whole) << chunk;
+}
+
+TEST(KmlReader, AReadFailureIsAnXmlIoError) {
+  testing::FailingSource source("<coordinates>1,2</coordinates>", 5);
+  auto read = read_kml(source);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().display_text(), "XML ошибка: I/O error: " + os_error_text(platform::OsError{5}));
+}
+
+TEST(ConvertKml, WritesTheRecordsAndReports) {
+  ScratchDir dir;
+  write_file("zone.kml", "<kml><coordinates>37.617778,55.755826,0</coordinates></kml>");
+  write_file("CE0001.INT", std::string(800, 'x'));
+  auto result = convert_kml("zone.kml");
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(*result, (ConversionSummary{1, 0, 8}));
+  EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
+  EXPECT_EQ(hex(read_file("CE0001.INT")), "32 C4 52 03 72 00 3E 02");
+}
+
+TEST(ConvertKml, NoCoordinatesStillWritesAnEmptyFile) {
+  for (const std::string doc : {"", "plain text", "<kml><Document/></kml>"}) {
+    ScratchDir dir;
+    write_file("zone.kml", doc);
+    write_file("CE0001.INT", "old");
+    auto result = convert_kml("zone.kml");
+    ASSERT_TRUE(result) << result.error().display_text();
+    EXPECT_EQ(kml_success_text(*result), "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT");
+    EXPECT_EQ(read_file("CE0001.INT"), "");
+  }
+}
+
+TEST(ConvertKml, AFaultAfterGoodCoordinatesWritesNothing) {
+  const std::vector<KmlCase> cases = {
+      {"<a><coordinates>1,2</coordinates></b>", "Ошибка: XML ошибка: Expecting </a> found </b>"},
+      {"<coordinates>1,2</coordinates><!-- x", "Ошибка: XML ошибка: Unexpected EOF during reading Comment"},
+      {"<coordinates>1,2</coordinates><coordinates>3,&bad;</coordinates>",
+       "Ошибка: Error while escaping character at range 3..6: Unrecognized escape symbol: \"bad\""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    write_file("zone.kml", c.input);
+    write_file("CE0001.INT", "previous");
+    auto result = convert_kml("zone.kml");
+    ASSERT_FALSE(result) << c.input;
+    EXPECT_EQ(failure_text(result.error()), c.expected);
+    EXPECT_EQ(read_file("CE0001.INT"), "previous");
+  }
+}
+
+TEST(ConvertKml, InputThatCannotBeRead) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous");
+  auto missing = convert_kml("missing.kml");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().display_text(), "No such file or directory (os error 2)");
+  std::filesystem::create_directory("folder.kml");
+  auto folder = convert_kml("folder.kml");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().display_text(), "XML ошибка: I/O error: Is a directory (os error 21)");
+  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+}
+
+}  // namespace
+}  // namespace quorvela

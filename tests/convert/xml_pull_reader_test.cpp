@@ -1,0 +1,237 @@
+#include "convert/xml_pull_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/conversion_result.h"
+#include "tests/support/event_log.h"
+
+namespace quorvela {
+namespace {
+
+using testing::event_log;
+using testing::FailingSource;
+
+struct LogCase {
+  std::string document;
+  std::string expected;
+};
+
+const std::vector<LogCase>& event_cases() {
+  static const std::vector<LogCase> cases = {
+      {"", "eof"},
+      {"   \n\t\r ", "eof"},
+      {"hello", "text(hello) eof"},
+      {" \t a b \r\n", "text(a b) eof"},
+      {"\xEF\xBB\xBF<a/>", "empty(a|) eof"},
+      {"\xEF\xBB", "text(\xEF\xBB) eof"},
+      {"x\xEF\xBB\xBF<a/>", "text(x\xEF\xBB\xBF) empty(a|) eof"},
+      {"<a>\n  <b x=\"1\"/>\n</a>", "start(a|) empty(b| x=\"1\") end(a) eof"},
+      {"<kml:coordinates id='c'> 1,2 </kml:coordinates>",
+       "start(kml:coordinates| id='c') text(1,2) end(kml:coordinates) eof"},
+      {"<a\tb='>'\n/>", "empty(a|\tb='>'\n) eof"},
+      {"<a b=\"x>y\" c='\"'>t</a  \n>", "start(a| b=\"x>y\" c='\"') text(t) end(a) eof"},
+      {"<a><!-- x -- y --><![CDATA[ <Zone/> ]]>t</a>", "start(a|) comment( x -- y ) cdata( <Zone/> ) text(t) end(a) eof"},
+      {"<!---->", "comment() eof"},
+      {"<!-->-->", "comment(>) eof"},
+      {"<![cdata[x]]>", "cdata(x) eof"},
+      {"<![CDATA[a]]b]>]]>", "cdata(a]]b]>) eof"},
+      {"<?xml version=\"1.0\"?><?pi data?>", "decl(xml version=\"1.0\") pi(pi data) eof"},
+      {"<?xml?><?xml-stylesheet a?><??" "?>", "decl(xml) pi(xml-stylesheet a) pi(?) eof"},
+      {"<!DOCTYPE kml [<!ENTITY a 'b'>]><kml/>", "doctype(kml [<!ENTITY a 'b'>]) empty(kml|) eof"},
+      {"<!doctype html>", "doctype(html) eof"},
+      {"<a><b></b></a><c/>", "start(a|) start(b|) end(b) end(a) empty(c|) eof"},
+      {"<a><b>never closed", "start(a|) start(b|) text(never closed) eof"},
+      {"t1<a/>t2", "text(t1) empty(a|) text(t2) eof"},
+      {"<Zone lat='1'></Zone>", "start(Zone| lat='1') end(Zone) eof"},
+      {"<></>", "start(|) end() eof"},
+      {"a &amp; b<x/>", "text(a &amp; b) empty(x|) eof"},
+  };
+  return cases;
+}
+
+const std::vector<LogCase>& error_cases() {
+  static const std::vector<LogCase> cases = {
+      {"<!", "error(Unexpected EOF during reading Bang)"},
+      {"<a><!", "start(a|) error(Unexpected EOF during reading Bang)"},
+      {"<![CDAT", "error(Unexpected EOF during reading CData)"},
+      {"<![CDATX[x]]>", "error(Unexpected EOF during reading CData)"},
+      {"<![CDATA[x]>", "error(Unexpected EOF during reading CData)"},
+      {"<!-x-->", "error(Unexpected EOF during reading Comment)"},
+      {"<!-", "error(Unexpected EOF during reading Comment)"},
+      {"<a><!-- never closed", "start(a|) error(Unexpected EOF during reading Comment)"},
+      {"<!-->", "error(Unexpected EOF during reading Comment)"},
+      {"<!--->", "error(Unexpected EOF during reading Comment)"},
+      {"<!DOCTYP", "error(Unexpected EOF during reading DOCTYPE)"},
+      {"<!DOCTYPX a>", "error(Unexpected EOF during reading DOCTYPE)"},
+      {"<!DOCTYPE a [<b>", "error(Unexpected EOF during reading DOCTYPE)"},
+      {"<!DOCTYPE>", "error(DOCTYPE declaration must not be empty)"},
+      {"<!doctype \r\n\t >", "error(DOCTYPE declaration must not be empty)"},
+      {"<?>", "error(Unexpected EOF during reading XmlDecl)"},
+      {"<?", "error(Unexpected EOF during reading XmlDecl)"},
+      {"<?xml version='1.0'", "error(Unexpected EOF during reading XmlDecl)"},
+      {"<?a>", "error(Unexpected EOF during reading XmlDecl)"},
+      {"<?" "?>", "error(Unexpected EOF during reading XmlDecl)"},
+      {"<?a?b>", "error(Unexpected EOF during reading XmlDecl)"},
+      {"<a></b>", "start(a|) error(Expecting </a> found </b>)"},
+      {"<a><b></a>", "start(a|) start(b|) error(Expecting </b> found </a>)"},
+      {"</b>", "error(Expecting </> found </b>)"},
+      {"<a></a b>", "start(a|) error(Expecting </a> found </a b>)"},
+      {"<A></a>", "start(A|) error(Expecting </A> found </a>)"},
+      {"<a\xFF></a>", "start(a\xFF|) error(Expecting </> found </a>)"},
+      {"<a></a\xFF>", "start(a|) error(Expecting </a> found </>)"},
+      {"<!x>", "error(Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', but "
+               "symbol `x` found)"},
+      {"<!\xE9>", "error(Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', "
+                  "but symbol `\xC3\xA9` found)"},
+      {"<", "error(Unexpected EOF during reading Element)"},
+      {"<a", "error(Unexpected EOF during reading Element)"},
+      {"<a b='>", "error(Unexpected EOF during reading Element)"},
+      {"<a></a", "start(a|) error(Unexpected EOF during reading Element)"},
+      {"<a/><b></c><Zone lat='1' lon='2'/>", "empty(a|) start(b|) error(Expecting </b> found </c>)"},
+  };
+  return cases;
+}
+
+TEST(XmlPullReader, Events) {
+  for (const auto& c : event_cases()) EXPECT_EQ(event_log(c.document), c.expected) << c.document;
+}
+
+TEST(XmlPullReader, ErrorsEndTheDocument) {
+  for (const auto& c : error_cases()) EXPECT_EQ(event_log(c.document), c.expected) << c.document;
+}
+
+TEST(XmlPullReader, ErrorTextsInFull) {
+  XmlError error;
+  error.kind = XmlErrorKind::end_tag_mismatch;
+  error.expected_name = "Placemark";
+  error.found_name = "Document";
+  EXPECT_EQ(error.message(), "Expecting </Placemark> found </Document>");
+  error.kind = XmlErrorKind::bad_bang;
+  error.symbol = 0;
+  EXPECT_EQ(error.message(), "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with "
+                             "a '!', but symbol `" + std::string(1, '\0') + "` found");
+  error.kind = XmlErrorKind::io;
+  error.os_error = platform::OsError{21};
+  EXPECT_EQ(error.message(), "I/O error: " + os_error_text(platform::OsError{21}));
+}
+
+// A document whose tokens of every kind straddle the 8,192-byte window in many places.
+std::string long_document() {
+  std::string doc = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE d [<!ENTITY e 'x'>]>\n<doc>";
+  for (int i = 0; i < 700; ++i) {
+    const std::string n = std::to_string(i);
+    doc += "<kml:coordinates a='" + std::string(static_cast<std::size_t>(i % 37), '>') + "' b=\"" + n + "\">  " +
+           n + ".5," + n + ".25,0 " + std::string(static_cast<std::size_t>(i % 53), ' ') + "</kml:coordinates>\n";
+    doc += "<!-- " + std::string(static_cast<std::size_t>(i % 41), '-') + " --><![CDATA[" + n + "]]]]>";
+    doc += "<Zone lat=\"" + n + "\" lon='" + n + "'/><?pi " + n + "?>";
+  }
+  doc += std::string(9000, 'x') + "</doc>";
+  return doc;
+}
+
+TEST(XmlPullReader, ChunkBoundariesDoNotChangeAnything) {
+  std::vector<std::string> documents = {long_document()};
+  for (const auto& c : event_cases()) documents.push_back(c.document);
+  for (const auto& c : error_cases()) documents.push_back(c.document);
+  for (const auto& doc : documents) {
+    const std::string whole = event_log(doc, 8192);
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u}) {
+      EXPECT_EQ(event_log(doc, chunk), whole) << "chunk " << chunk << ": " << doc.substr(0, 60);
+    }
+  }
+  const std::string opening =
+      "decl(xml version=\"1.0\") doctype(d [<!ENTITY e 'x'>]) start(doc|) start(kml:coordinates| a='' b=\"0\") "
+      "text(0.5,0.25,0) end(kml:coordinates) comment(  ) cdata(0]]) empty(Zone| lat=\"0\" lon='0') pi(pi 0)";
+  EXPECT_EQ(event_log(long_document()).substr(0, opening.size()), opening);
+}
+
+TEST(XmlPullReader, ReadFailureIsAnIoErrorTheCallerCanTellApart) {
+  FailingSource source("<a>text", 5, 2);
+  XmlPullReader reader(source);
+  std::string buffer;
+  auto first = reader.read_event(buffer);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->kind, XmlEventKind::start_tag);
+  auto second = reader.read_event(buffer);
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.error().is_io());
+  EXPECT_EQ(second.error().os_error.code, 5);
+  EXPECT_EQ(second.error().message(), "I/O error: " + os_error_text(platform::OsError{5}));
+  auto after = reader.read_event(buffer);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->kind, XmlEventKind::end_of_file);
+
+  FailingSource at_once("", 21);
+  EXPECT_EQ(event_log(at_once), "error(I/O error: " + os_error_text(platform::OsError{21}) + ")");
+  FailingSource in_comment("<!-- x", 5, 3);
+  EXPECT_EQ(event_log(in_comment), "error(I/O error: " + os_error_text(platform::OsError{5}) + ")");
+}
+
+TEST(XmlPullReader, MarkupErrorsAreNotIoErrors) {
+  MemorySource source("</a>");
+  XmlPullReader reader(source);
+  std::string buffer;
+  auto event = reader.read_event(buffer);
+  ASSERT_FALSE(event);
+  EXPECT_FALSE(event.error().is_io());
+}
+
+TEST(XmlPullReader, AMillionNestedElementsUseNoRecursion) {
+  constexpr std::size_t depth = 1'000'000;
+  std::string doc;
+  doc.reserve(depth * 7);
+  for (std::size_t i = 0; i < depth; ++i) doc += "<a>";
+  for (std::size_t i = 0; i < depth; ++i) doc += "</a>";
+  MemorySource source(doc);
+  XmlPullReader reader(source);
+  std::string buffer;
+  std::size_t starts = 0, ends = 0, deepest = 0;
+  for (;;) {
+    auto event = reader.read_event(buffer);
+    ASSERT_TRUE(event) << event.error().message();
+    if (event->kind == XmlEventKind::end_of_file) break;
+    if (event->kind == XmlEventKind::start_tag) ++starts;
+    if (event->kind == XmlEventKind::end_tag) ++ends;
+    deepest = std::max(deepest, reader.open_element_count());
+  }
+  EXPECT_EQ(starts, depth);
+  EXPECT_EQ(ends, depth);
+  EXPECT_EQ(deepest, depth);
+  EXPECT_EQ(reader.open_element_count(), 0u);
+}
+
+TEST(XmlPullReader, LongTokensArriveWhole) {
+  const std::string big(3'000'000, 'y');
+  const std::string doc = "<a v='" + big + "'>" + big + "<!--" + big + "--><![CDATA[" + big + "]]></a>";
+  MemorySource source(doc, 1000);
+  XmlPullReader reader(source);
+  std::string buffer;
+  std::vector<std::size_t> sizes;
+  for (;;) {
+    auto event = reader.read_event(buffer);
+    ASSERT_TRUE(event) << event.error().message();
+    if (event->kind == XmlEventKind::end_of_file) break;
+    sizes.push_back(event->kind == XmlEventKind::end_tag ? event->name.size() : event->content.size());
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{big.size() + 5, big.size(), big.size(), big.size(), 1}));
+}
+
+TEST(XmlPullReader, TheEventBufferKeepsItsCapacity) {
+  const std::string doc = "<a>" + std::string(5000, 'z') + "</a><b/>";
+  MemorySource source(doc);
+  XmlPullReader reader(source);
+  std::string buffer;
+  ASSERT_TRUE(reader.read_event(buffer));
+  ASSERT_TRUE(reader.read_event(buffer));
+  const std::size_t grown = buffer.capacity();
+  EXPECT_GE(grown, 5000u);
+  ASSERT_TRUE(reader.read_event(buffer));
+  ASSERT_TRUE(reader.read_event(buffer));
+  EXPECT_EQ(buffer.capacity(), grown);
+}
+
+}  // namespace
+}  // namespace quorvela

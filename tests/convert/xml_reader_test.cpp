@@ -1,0 +1,150 @@
+#include "convert/xml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/status_text.h"
+#include "tests/support/event_log.h"
+#include "tests/support/records.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela {
+namespace {
+
+using testing::hex;
+using testing::read_file;
+using testing::records_text;
+using testing::ScratchDir;
+using testing::write_file;
+
+// The records as "lat,lon;...", or "fail: <display text>".
+std::string zones(std::string_view document, std::size_t chunk = 8192) {
+  MemorySource source(document, chunk);
+  auto read = read_xml_zones(source);
+  if (!read) return "fail: " + read.error().display_text();
+  EXPECT_EQ(read->point_count, read->points.record_count());
+  return records_text(read->points.bytes());
+}
+
+struct ZoneCase {
+  std::string input;
+  std::string expected;
+};
+
+void expect_all(const std::vector<ZoneCase>& cases) {
+  for (const auto& c : cases) {
+    const std::string whole = zones(c.input);
+    EXPECT_EQ(whole, c.expected) << c.input;
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(zones(c.input, chunk), whole) << chunk << ": " << c.input;
+  }
+}
+
+TEST(XmlZones, WhereZonesStand) {
+  expect_all({
+      {"<Zones><Zone lat=\"1\" lon=\"2\"/></Zones>", "1000000,2000000"},
+      {"<Zone lat='1' lon='2'/><Other/><Zone lat='3' lon='4'/>", "1000000,2000000;3000000,4000000"},
+      {"<a><b><c><Zone lat='1' lon='2'/></c></b></a>", "1000000,2000000"},
+      {"<Zone><Zone lat='1' lon='2'/></Zone>", "1000000,2000000"},
+      {"<Zone lat='1' lon='2'></Zone>", ""},
+      {"<Zone lat='1' lon='2'>  </Zone><Zone lat='3' lon='4' />", "3000000,4000000"},
+      {"<zone lat='1' lon='2'/><ZONE lat='1' lon='2'/><x:Zone lat='1' lon='2'/><Zone2 lat='1' lon='2'/>", ""},
+      {"<!-- <Zone lat='1' lon='2'/> --><![CDATA[<Zone lat='3' lon='4'/>]]>", ""},
+      {"<Zone lat='1' lon='2'/> text <Zone lat='3' lon='4'/>", "1000000,2000000;3000000,4000000"},
+      {"<a><Zone lat='1' lon='2'/><b><Zone lat='3' lon='4'/>", "1000000,2000000;3000000,4000000"},
+      {"\xEF\xBB\xBF<Zone lat='1' lon='2'/>", "1000000,2000000"},
+      {std::string("\xFF\xFE<\0Z\0o\0n\0e\0 \0l\0a\0t\0=\0'\0" "1\0'\0 \0l\0o\0n\0=\0'\0" "2\0'\0/\0>\0", 48), ""},
+      {"", ""},
+      {"plain words, no markup", ""},
+      {std::string("\x00\x01\x02\xFF\xFE binary \x89PNG", 17), ""},
+  });
+}
+
+TEST(XmlZones, AttributesAndValues) {
+  expect_all({
+      {"<Zone lon='2' lat='1'/>", "1000000,2000000"},
+      {"<Zone\n   lat = '55.5'\r\n\tlon\t=\t\"37.25\"\n/>", "55500000,37250000"},
+      {"<Zone id='7' lat='1' name='x' lon='2' extra=\"\"/>", "1000000,2000000"},
+      {"<Zone LAT='1' lon='2'/><Zone lat='1' x:lon='2'/><Zone lat='1'/><Zone lon='2'/>", ""},
+      {"<Zone lat='' lon='2'/>", ""},
+      {"<Zone lat=' 1' lon='2'/><Zone lat='1 ' lon='2'/><Zone lat='1,5' lon='2'/>", ""},
+      {"<Zone lat='1,000' lon='2'/><Zone lat='&#49;' lon='2'/><Zone lat='1&amp;' lon='2'/>", ""},
+      {"<Zone lat='5e-1' lon='+.5'/><Zone lat='55.' lon='-1E2'/>", "500000,500000;55000000,-100000000"},
+      {"<Zone lat='nan' lon='NaN'/><Zone lat='inf' lon='-inf'/><Zone lat='2148' lon='-2148'/>",
+       "0,0;2147483647,-2147483648;2147483647,-2147483648"},
+      {"<Zone lat='55.7512449' lon='-37.6184239'/>", "55751244,-37618423"},
+      {"<Zone lat='200' lon='0.261327'/>", "200000000,261326"},
+      {"<Zone lat='x' lat='1' lon='2'/><Zone lat='1' lon='2' lon='y'/>", "1000000,2000000"},
+      {"<Zone lat='1' lon='x' lon='2'/>", ""},
+      {"<Zone flag lat='1' bad=3 lon='2' lat='9'/>", "1000000,2000000"},
+      {"<Zone a='1' a='2' lat='1' lon='2'/>", "1000000,2000000"},
+      {"<Zone lat='1\xFF' lon='2'/><Zone lat='\xD0\x9C' lon='2'/>", ""},
+      {"<Zone lat=\"1>2\" lon='2'/><Zone lat='3' lon='4'/>", "3000000,4000000"},
+  });
+}
+
+TEST(XmlZones, AMalformedDocumentEndsTheReadingQuietly) {
+  expect_all({
+      {"<a><Zone lat='1' lon='2'/></b><Zone lat='3' lon='4'/>", "1000000,2000000"},
+      {"<Zone lat='1' lon='2'/></a><Zone lat='3' lon='4'/>", "1000000,2000000"},
+      {"<Zone lat='1' lon='2'/><!-- never closed <Zone lat='3' lon='4'/>", "1000000,2000000"},
+      {"<Zone lat='1' lon='2'/><Zone lat='3' lon='4'", "1000000,2000000"},
+      {"</a><Zone lat='1' lon='2'/>", ""},
+      {"<!x><Zone lat='1' lon='2'/>", ""},
+  });
+}
+
+TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
+  testing::FailingSource source("<Zone lat='1' lon='2'/>", 5, 3);
+  auto read = read_xml_zones(source);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().display_text(), os_error_text(platform::OsError{5}));
+  EXPECT_EQ(read.error().cause(), ConversionError::Cause::os);
+}
+
+TEST(ConvertXml, WritesTheRecordsAndReports) {
+  ScratchDir dir;
+  write_file("zones.xml", "<?xml version=\"1.0\"?>\n<Zones>\n  <Zone lat=\"55.7512449\" lon=\"-37.6184239\"/>\n"
+                          "  <Zone lat='60.25' lon='30.5'/>\n  <Zone lat='1' lon='2'/>\n</Zones>\n");
+  write_file("CE0001.INT", std::string(800, 'x'));
+  auto result = convert_xml("zones.xml");
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(*result, (ConversionSummary{3, 0, 24}));
+  EXPECT_EQ(xml_success_text(*result), "Успешно: 3 точек записано, 24 байт -> CE0001.INT");
+  EXPECT_EQ(hex(read_file("CE0001.INT")).substr(0, 23), "4C B2 52 03 09 FD C1 FD");
+}
+
+TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "Успешно: 0 точек записано, 0 байт -> CE0001.INT"},
+      {"<a><Zone lat='1' lon='2'/></b><Zone lat='3' lon='4'/>", "Успешно: 1 точек записано, 8 байт -> CE0001.INT"},
+  };
+  for (const auto& [doc, status] : cases) {
+    ScratchDir dir;
+    write_file("zones.xml", doc);
+    write_file("CE0001.INT", "previous content");
+    auto result = convert_xml("zones.xml");
+    ASSERT_TRUE(result) << result.error().display_text();
+    EXPECT_EQ(xml_success_text(*result), status);
+    EXPECT_EQ(read_file("CE0001.INT").size(), result->file_size);
+  }
+}
+
+TEST(ConvertXml, InputThatCannotBeReadLeavesTheOutputAlone) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous");
+  auto missing = convert_xml("missing.xml");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(failure_text(missing.error()), "Ошибка: No such file or directory (os error 2)");
+  // A read error is a failure, not the end of the document.
+  std::filesystem::create_directory("folder.xml");
+  auto folder = convert_xml("folder.xml");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(failure_text(folder.error()), "Ошибка: Is a directory (os error 21)");
+  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+}
+
+}  // namespace
+}  // namespace quorvela
