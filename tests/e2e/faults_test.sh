@@ -98,6 +98,10 @@ case "$case_name" in
     run "$cli" convert --format kml folder
     expect_failure "XML ошибка: I/O error: Is a directory (os error 21)"
     expect_previous
+    # The zone reader ends quietly at a malformed document, but not at a failing read.
+    run "$cli" convert --format xml folder
+    expect_failure "Is a directory (os error 21)"
+    expect_previous
     ;;
   unreadable)
     keep_previous
@@ -138,6 +142,9 @@ case "$case_name" in
     expect_previous
     inject "$work/points.kml" read:error=EIO:when=3 convert --format kml points.kml
     expect_failure "XML ошибка: I/O error: Input/output error (os error 5)"
+    expect_previous
+    inject "$work/points.xml" read:error=EIO:when=3 convert --format xml points.xml
+    expect_failure "Input/output error (os error 5)"
     expect_previous
     ;;
   read_eintr)
