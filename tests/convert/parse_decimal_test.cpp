@@ -175,6 +175,9 @@ TEST_F(StrtodDifferential, AgreesOnShortNumbersOfTheExactFastPath) {
     ASSERT_EQ(std::bit_cast<std::uint64_t>(*ours), std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)))
         << text;
   }
+  // 2^53 and 2^53 + 1 (not exact), divided by a power of ten.
+  EXPECT_EQ(*parse_decimal("9007199254740992e-3"), 9007199254740.992);
+  EXPECT_EQ(*parse_decimal("9007199254740993e-3"), std::strtod("9007199254740993e-3", nullptr));
 }
 
 }  // namespace

@@ -254,11 +254,11 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
   std::string expected;
   for (int i = 0; i < 3000; ++i) {
     const std::string lon = std::to_string(i % 180) + ".25";
-    const std::string lat = "-" + std::to_string(i % 90) + ".5";
+    const std::string lat = std::to_string(-(i % 90) - 1) + ".5";
     bytes += (i % 3 == 0 ? " " : "") + lon + "," + lat + (i % 2 == 0 ? "\r\n" : "\n");
     if (i % 100 == 0) bytes += "ignored line; with a semicolon\n";
     if (!expected.empty()) expected += "; ";
-    expected += std::to_string(-(i % 90) * 1000000 - 500000) + " " + std::to_string((i % 180) * 1000000 + 250000);
+    expected += std::to_string(-(i % 90) * 1000000 - 1500000) + " " + std::to_string((i % 180) * 1000000 + 250000);
   }
   EXPECT_EQ(outcome(bytes), expected);
 }

@@ -1,0 +1,196 @@
+// Writes a realistic input of at least a given size for the benchmarks, the same bytes for the
+// same seed on every run: KML polygons, "lon,lat" text lines or XML zones. Prints the number of
+// points written, which the harness turns into points per second.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// splitmix64: tiny, fast and the same everywhere, unlike the standard distributions.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // A whole number in [low, high].
+  std::int64_t between(std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(high - low + 1));
+  }
+  bool one_in(std::uint64_t n) { return next() % n == 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Appends ten-millionths of a degree as a decimal with 6 or 7 places ("-37.6177780" or "55.755826").
+void append_degrees(std::string& out, std::int64_t ten_millionths, bool seven_places) {
+  if (ten_millionths < 0) {
+    out += '-';
+    ten_millionths = -ten_millionths;
+  }
+  out += std::to_string(ten_millionths / 10000000);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%07lld", static_cast<long long>(ten_millionths % 10000000));
+  out += '.';
+  out.append(fraction, seven_places ? 7 : 6);
+}
+
+// A point that wanders around a centre, as the outline of a surveyed zone does.
+struct Walker {
+  std::int64_t lon = 0;
+  std::int64_t lat = 0;
+
+  void restart(Random& random) {
+    lon = random.between(-1790000000, 1790000000);
+    lat = random.between(-890000000, 890000000);
+  }
+  void step(Random& random) {
+    lon += random.between(-20000, 20000);
+    lat += random.between(-20000, 20000);
+  }
+};
+
+class Output {
+ public:
+  explicit Output(std::FILE* file) : file_(file) { text.reserve(1 << 20); }
+  std::string text;
+  std::uint64_t written = 0;
+  void flush_if_full() {
+    if (text.size() >= (1u << 20)) flush();
+  }
+  void flush() {
+    std::fwrite(text.data(), 1, text.size(), file_);
+    written += text.size();
+    text.clear();
+  }
+  std::uint64_t size() const { return written + text.size(); }
+
+ private:
+  std::FILE* file_;
+};
+
+const char* const place_words[] = {"Северный", "Лесной", "Озёрный", "North", "Ridge", "Valley", "Речной"};
+
+std::uint64_t write_kml(Output& out, Random& random, std::uint64_t target) {
+  out.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+              "  <Document>\n    <name>Зоны обследования</name>\n";
+  std::uint64_t points = 0;
+  Walker walker;
+  for (std::uint64_t zone = 1; out.size() < target; ++zone) {
+    const char* word = place_words[random.next() % std::size(place_words)];
+    out.text += "    <Placemark>\n      <name>" + std::string(word) + " участок " + std::to_string(zone) +
+                "</name>\n      <description>Zone " + std::to_string(zone) +
+                " &amp; surroundings, surveyed " + std::to_string(random.between(2001, 2024)) +
+                "</description>\n      <Polygon>\n        <outerBoundaryIs>\n          <LinearRing>\n"
+                "            <coordinates>\n";
+    walker.restart(random);
+    const Walker first = walker;
+    const std::int64_t tuples = random.between(50, 500);
+    const bool seven = random.one_in(2);
+    for (std::int64_t i = 0; i < tuples; ++i) {
+      const Walker& at = i + 1 == tuples ? first : walker;  // rings close on their first point
+      out.text += "              ";
+      append_degrees(out.text, at.lon, seven);
+      out.text += ',';
+      append_degrees(out.text, at.lat, seven);
+      out.text += ",0\n";
+      walker.step(random);
+    }
+    points += static_cast<std::uint64_t>(tuples);
+    out.text += "            </coordinates>\n          </LinearRing>\n        </outerBoundaryIs>\n"
+                "      </Polygon>\n    </Placemark>\n";
+    out.flush_if_full();
+  }
+  out.text += "  </Document>\n</kml>\n";
+  return points;
+}
+
+std::uint64_t write_txt(Output& out, Random& random, std::uint64_t target) {
+  out.text += "lon;lat\n";  // a header without exactly one comma is passed over
+  std::uint64_t points = 0;
+  Walker walker;
+  walker.restart(random);
+  while (out.size() < target) {
+    if (random.one_in(400)) walker.restart(random);
+    if (random.one_in(500)) out.text += random.one_in(2) ? "\n" : "# zone boundary; next survey\n";
+    const bool spaced = random.one_in(20);
+    if (spaced) out.text += "  ";
+    append_degrees(out.text, walker.lon, random.one_in(2));
+    out.text += spaced ? " , " : ",";
+    append_degrees(out.text, walker.lat, random.one_in(2));
+    if (spaced) out.text += '\t';
+    out.text += random.one_in(10) ? "\r\n" : "\n";
+    walker.step(random);
+    ++points;
+    out.flush_if_full();
+  }
+  return points;
+}
+
+std::uint64_t write_xml(Output& out, Random& random, std::uint64_t target) {
+  out.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Zones source=\"survey\">\n";
+  std::uint64_t points = 0;
+  Walker walker;
+  walker.restart(random);
+  for (std::uint64_t id = 1; out.size() < target; ++id) {
+    if (random.one_in(400)) walker.restart(random);
+    const bool seven = random.one_in(2);
+    std::string lat;
+    std::string lon;
+    append_degrees(lat, walker.lat, seven);
+    append_degrees(lon, walker.lon, seven);
+    if (random.one_in(3)) {
+      out.text += "  <Zone lon=\"" + lon + "\" lat=\"" + lat + "\" name=\"Точка " + std::to_string(id) + "\"/>\n";
+    } else {
+      out.text += "  <Zone id=\"" + std::to_string(id) + "\" lat=\"" + lat + "\" lon=\"" + lon + "\"/>\n";
+    }
+    walker.step(random);
+    ++points;
+    out.flush_if_full();
+  }
+  out.text += "</Zones>\n";
+  return points;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s kml|txt|xml SIZE_BYTES SEED OUTPUT\n", argv[0]);
+    return 2;
+  }
+  const std::string_view format = argv[1];
+  const std::uint64_t target = std::strtoull(argv[2], nullptr, 10);
+  Random random(std::strtoull(argv[3], nullptr, 10));
+  std::FILE* file = std::fopen(argv[4], "wb");
+  if (file == nullptr) {
+    std::perror(argv[4]);
+    return 1;
+  }
+  Output out(file);
+  std::uint64_t points;
+  if (format == "kml") {
+    points = write_kml(out, random, target);
+  } else if (format == "txt") {
+    points = write_txt(out, random, target);
+  } else if (format == "xml") {
+    points = write_xml(out, random, target);
+  } else {
+    std::fprintf(stderr, "unknown format '%s'\n", argv[1]);
+    return 2;
+  }
+  out.flush();
+  if (std::fclose(file) != 0) {
+    std::perror(argv[4]);
+    return 1;
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(points));
+  return 0;
+}

@@ -1,0 +1,14 @@
+// `quorvela-cli dump`: prints the records of a file of 8-byte records (by default
+// "CE0001.INT" in the working directory) as text, CSV or GeoJSON. A file that is not a whole
+// number of records, or cannot be read, is an error and exits with exit_failure.
+#pragma once
+
+#include <string_view>
+
+#include "cli/record_text.h"
+
+namespace quorvela::cli {
+
+[[nodiscard]] int run_dump(std::string_view path, DumpForm form);
+
+}  // namespace quorvela::cli

@@ -1,0 +1,130 @@
+// quorvela-cli: the window program's conversions and a reader for CE0001.INT, from the command
+// line. This file only parses the arguments (with CLI11) and hands over to the commands.
+// Exit status: 0 success, 1 the command failed, 2 the command line was wrong.
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/convert_command.h"
+#include "cli/dump_command.h"
+#include "cli/input_formats.h"
+#include "cli/output.h"
+#include "convert/int_file.h"
+
+namespace {
+
+using namespace quorvela;
+using namespace quorvela::cli;
+
+struct Arguments {
+  ConvertRequest convert;
+  std::string dump_form = "text";
+  std::string dump_file{output_file_name};
+};
+
+std::optional<DumpForm> dump_form_named(const std::string& name) {
+  if (name == "text") return DumpForm::text;
+  if (name == "csv") return DumpForm::csv;
+  if (name == "geojson") return DumpForm::geojson;
+  return std::nullopt;
+}
+
+void add_convert(CLI::App& app, Arguments& arguments) {
+  CLI::App* convert = app.add_subcommand(
+      "convert",
+      "Convert a KML, TXT or XML file into CE0001.INT, as the window's buttons do, and print "
+      "the window's status text.");
+  convert->add_option("--format", arguments.convert.format,
+                      "Input form (" + format_names("|") +
+                          "); by default taken from the input's extension, in any letter case")
+      ->type_name("FORMAT");
+  convert->add_option("-C,--directory", arguments.convert.directory,
+                      "Write CE0001.INT into DIR (which must exist) instead of the working "
+                      "directory; INPUT is still named from where the command starts")
+      ->type_name("DIR");
+  convert->add_option("INPUT", arguments.convert.input, "The file to convert")
+      ->required()
+      ->type_name("");
+  convert->footer(
+      "Example:\n"
+      "  quorvela-cli convert -C out zone.kml\n"
+      "  Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT\n"
+      "\n"
+      "Exit status: 0 converted, 1 conversion failed (CE0001.INT unchanged unless writing it\n"
+      "failed), 2 wrong command line.");
+}
+
+void add_dump(CLI::App& app, Arguments& arguments) {
+  CLI::App* dump = app.add_subcommand(
+      "dump", "Print the records of a CE0001.INT file as latitude and longitude in degrees.");
+  dump->add_option("--as", arguments.dump_form, "Output form: text (default), csv or geojson")
+      ->type_name("FORM");
+  dump->add_option("FILE", arguments.dump_file, "The file of 8-byte records (default CE0001.INT)")
+      ->type_name("");
+  dump->footer(
+      "Example:\n"
+      "  quorvela-cli dump --as csv\n"
+      "  latitude,longitude\n"
+      "  55.755826,37.617778\n"
+      "\n"
+      "Exit status: 0 printed, 1 unreadable file or not a whole number of records, 2 wrong\n"
+      "command line.");
+}
+
+// The subcommand the parse reached, for the help hint of a usage error.
+std::string command_of(const CLI::App& app) {
+  const std::vector<CLI::App*> selected = app.get_subcommands();
+  return selected.empty() ? std::string() : selected.front()->get_name();
+}
+
+// Without a command CLI11 only says that one is required; say what stood there instead.
+std::string no_command_message(int argc, char** argv) {
+  if (argc < 2) return "a command is required: convert or dump";
+  const std::string first = argv[1];
+  if (first.starts_with('-')) return "unknown option '" + first + "'";
+  return "unknown command '" + first + "'; use convert or dump";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("Quorvela's command-line companion: convert zone files into CE0001.INT and "
+               "read CE0001.INT back.",
+               std::string(program_name));
+  app.set_version_flag("--version", std::string(program_name) + " " + QUORVELA_VERSION);
+  app.require_subcommand(1);
+  app.footer(
+      "Examples:\n"
+      "  quorvela-cli convert zone.kml\n"
+      "  quorvela-cli dump --as geojson CE0001.INT\n"
+      "\n"
+      "Run 'quorvela-cli COMMAND --help' for a command's options.");
+  Arguments arguments;
+  add_convert(app, arguments);
+  add_dump(app, arguments);
+
+  // CLI11 reports parse outcomes as exceptions; they are turned into exit statuses here and
+  // go no further.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    write_out(app.help());
+    return finish_out(exit_success);
+  } catch (const CLI::CallForVersion& version) {
+    write_out(std::string(version.what()) + "\n");
+    return finish_out(exit_success);
+  } catch (const CLI::ParseError& error) {
+    const std::string command = command_of(app);
+    if (command.empty()) return usage_error(no_command_message(argc, argv), command);
+    return usage_error(error.what(), command);
+  }
+
+  if (app.got_subcommand("convert")) return run_convert(arguments.convert);
+  const std::optional<DumpForm> form = dump_form_named(arguments.dump_form);
+  if (!form)
+    return usage_error("unknown form '" + arguments.dump_form + "'; use text, csv or geojson",
+                       "dump");
+  return run_dump(arguments.dump_file, *form);
+}

@@ -1,0 +1,183 @@
+// End-to-end tests of `quorvela-cli convert`: for each input form, the window's status text on
+// success and failure, the bytes of "CE0001.INT", a previous file kept on failure, -C, and the
+// extension rule.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/conversion_result.h"
+#include "convert/point_buffer.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela::testing {
+namespace {
+
+const std::string previous_output = "\x11\x22\x33\x44\x55\x66\x77\x88";
+
+std::string records(const std::vector<PointRecord>& points) {
+  PointBuffer buffer;
+  for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
+  const auto bytes = buffer.bytes();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// One input and what converting it must give: the status line on stdout (success) or stderr
+// (failure), and on success the bytes of "CE0001.INT".
+struct ConvertCase {
+  const char* name;      // the input file's name; its extension picks the form
+  std::string input;
+  std::string out;       // empty for a failure
+  std::string err;       // empty for a success
+  std::string written;   // "CE0001.INT" after a success
+};
+
+void expect_conversion(const ConvertCase& c) {
+  ScratchDir dir;
+  write_file("CE0001.INT", previous_output);
+  write_file(c.name, c.input);
+  const CliRun run = run_cli({"convert", c.name});
+  const bool success = c.err.empty();
+  EXPECT_EQ(run.exit_status, success ? 0 : 1) << c.name;
+  EXPECT_EQ(run.out, c.out.empty() ? "" : c.out + "\n") << c.name;
+  EXPECT_EQ(run.err, c.err.empty() ? "" : c.err + "\n") << c.name;
+  EXPECT_EQ(hex(read_file("CE0001.INT")), hex(success ? c.written : previous_output)) << c.name;
+}
+
+const std::string missing_file_text = "Ошибка: " + os_error_text({ENOENT});
+
+TEST(ConvertKml, StatusTextAndBytes) {
+  const ConvertCase cases[] = {
+      {"zone.kml",
+       "<kml><Placemark><coordinates>37.6,55.7 name 1,2,3</coordinates></Placemark></kml>",
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "",
+       records({{55700000, 37600000}, {2000000, 1000000}})},
+      {"empty.kml", "", "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", "", ""},
+      {"mismatch.kml", "<a><coordinates>1,2</coordinates></b>", "",
+       "Ошибка: XML ошибка: Expecting </a> found </b>", ""},
+      {"comment.kml", "<kml><!-- never closed", "",
+       "Ошибка: XML ошибка: Unexpected EOF during reading Comment", ""},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
+TEST(ConvertTxt, StatusTextAndBytes) {
+  const ConvertCase cases[] = {
+      {"pairs.txt", "30.5,60.25\n-33.86882 , 151.209296\r\nheader without a comma\n",
+       "Успешно: 16 байт записано -> CE0001.INT", "",
+       records({{60250000, 30500000}, {151209296, -33868820}})},
+      {"empty.txt", "", "Успешно: 0 байт записано -> CE0001.INT", "", ""},
+      {"header.txt", "lon,lat\n30.5,60.25\n", "", "Ошибка: invalid float literal", ""},
+      {"cut.txt", "30.5,\n", "", "Ошибка: cannot parse float from empty string", ""},
+      {"latin1.txt", "30.5,60.25\n\xE9\n", "", "Ошибка: stream did not contain valid UTF-8", ""},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
+TEST(ConvertXml, StatusTextAndBytes) {
+  const ConvertCase cases[] = {
+      {"zones.xml",
+       "<Zones><Zone lat=\"55.7512449\" lon=\"-37.6184239\"/><Zone lon='2' lat='1'/></Zones>",
+       "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
+       records({{55751244, -37618423}, {1000000, 2000000}})},
+      {"cut.xml", "<a><Zone lat=\"1\" lon=\"2\"/></b><Zone lat=\"3\" lon=\"4\"/>",
+       "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", records({{1000000, 2000000}})},
+      {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", ""},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
+TEST(Convert, MissingInputKeepsThePreviousFile) {
+  for (const char* name : {"missing.kml", "missing.txt", "missing.xml"}) {
+    ScratchDir dir;
+    write_file("CE0001.INT", previous_output);
+    const CliRun run = run_cli({"convert", name});
+    EXPECT_EQ(run.exit_status, 1) << name;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, missing_file_text + "\n");
+    EXPECT_EQ(read_file("CE0001.INT"), previous_output);
+  }
+}
+
+TEST(Convert, UnwritableOutputIsAFailure) {
+  ScratchDir dir;
+  std::filesystem::create_directory("CE0001.INT");
+  write_file("pairs.txt", "30.5,60.25\n");
+  const CliRun run = run_cli({"convert", "pairs.txt"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Ошибка: " + os_error_text({EISDIR}) + "\n");
+}
+
+TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
+  // Each input reads differently in each form, so the status text shows which reader ran.
+  const std::string kml = "<coordinates>30.5,60.25</coordinates>";
+  const std::string txt = "30.5,60.25\n";
+  const std::string xml = "<Zone lat='60.25' lon='30.5'/>";
+  const std::string kml_out = "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT\n";
+  const std::string txt_out = "Успешно: 8 байт записано -> CE0001.INT\n";
+  const std::string xml_out = "Успешно: 1 точек записано, 8 байт -> CE0001.INT\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"convert", "ZONE.KML"}, kml, kml_out},
+      {{"convert", "zone.Kml"}, kml, kml_out},
+      {{"convert", "PAIRS.TXT"}, txt, txt_out},
+      {{"convert", "zones.xMl"}, xml, xml_out},
+      {{"convert", "--format", "txt", "pairs.csv"}, txt, txt_out},
+      {{"convert", "--format", "kml", "no-extension"}, kml, kml_out},
+      {{"convert", "--format", "xml", "zones.kml"}, xml, xml_out},
+      {{"convert", "--format=kml", "zone.xml"}, kml, kml_out},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    write_file(c.arguments.back(), c.input);
+    const CliRun run = run_cli(c.arguments);
+    EXPECT_EQ(run.exit_status, 0) << c.arguments.back();
+    EXPECT_EQ(run.out, c.out) << c.arguments.back();
+    EXPECT_EQ(run.err, "") << c.arguments.back();
+    EXPECT_EQ(hex(read_file("CE0001.INT")), "90 57 97 03 A0 64 D1 01") << c.arguments.back();
+  }
+}
+
+TEST(Convert, DirectoryOptionWritesThereAndNamesTheInputFromTheStart) {
+  const std::vector<std::string> cases[] = {
+      {"convert", "-C", "out", "in/pairs.txt"},
+      {"convert", "--directory", "out", "in/pairs.txt"},
+      {"convert", "in/pairs.txt", "-C", "out/"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    ScratchDir dir;
+    std::filesystem::create_directory("in");
+    std::filesystem::create_directory("out");
+    write_file("in/pairs.txt", "30.5,60.25\n");
+    const CliRun run = run_cli(arguments);
+    EXPECT_EQ(run.exit_status, 0) << arguments[1];
+    EXPECT_EQ(run.out, "Успешно: 8 байт записано -> CE0001.INT\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(hex(read_file("out/CE0001.INT")), "90 57 97 03 A0 64 D1 01");
+    EXPECT_FALSE(std::filesystem::exists("CE0001.INT"));
+    EXPECT_FALSE(std::filesystem::exists("in/CE0001.INT"));
+  }
+}
+
+TEST(Convert, DirectoryOptionWithAnAbsoluteInputAndAFailure) {
+  ScratchDir dir;
+  std::filesystem::create_directory("out");
+  write_file("out/CE0001.INT", previous_output);
+  write_file("header.txt", "lon,lat\n");
+  const std::string absolute = (dir.path() / "header.txt").string();
+  const CliRun run = run_cli({"convert", "-C", "out", absolute});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Ошибка: invalid float literal\n");
+  EXPECT_EQ(read_file("out/CE0001.INT"), previous_output);
+}
+
+}  // namespace
+}  // namespace quorvela::testing
