@@ -188,9 +188,14 @@ case "$case_name" in
     [ "$(id -u)" -eq 0 ] || skip "needs root to mount a tmpfs"
     mkdir small
     unshare -m true 2>/dev/null || skip "cannot make a mount namespace here"
-    run unshare -m bash -c 'mount -t tmpfs -o size=16k tmpfs small && cd small && exec "$0" convert --format txt ../points.txt' "$cli"
-    if grep -q "mount:" "$work/stderr"; then skip "cannot mount a tmpfs: $(cat "$work/stderr")"; fi
+    # The mount vanishes with the namespace, so whatever is left of CE0001.INT is noted inside.
+    run unshare -m bash -c 'mount -t tmpfs -o size=16k tmpfs small || exit 99
+      cd small && "$0" convert --format txt ../points.txt; status=$?
+      if [ -e CE0001.INT ]; then stat -c %s CE0001.INT >../left-behind; fi
+      exit $status' "$cli"
+    if [ "$status" -eq 99 ]; then skip "cannot mount a tmpfs: $(cat "$work/stderr")"; fi
     expect_failure "No space left on device (os error 28)"
+    [ ! -e left-behind ] || fail "CE0001.INT left behind on the full disk ($(cat left-behind) bytes)"
     ;;
   file_size_limit)
     # The process may write 1 KiB: the system takes part of the buffer, then fails with EFBIG.
