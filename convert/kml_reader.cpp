@@ -1,6 +1,6 @@
 // The tuple split is the hot path: ASCII bytes are classed by a table and only the lead bytes
-// of the multi-byte white-space characters (C2, E1, E2, E3) take the slow check. Numbers are
-// parsed in place in the unescaped text.
+// of the multi-byte white-space characters (C2, E1, E2, E3) take the slow check; the same pass
+// finds the commas. Numbers are parsed in place in the unescaped text.
 #include "convert/kml_reader.h"
 
 #include <array>
@@ -20,13 +20,16 @@ namespace {
 
 constexpr std::string_view qualifying_suffix = "coordinates";
 
-enum : unsigned char { plain_byte = 0, ascii_space = 1, maybe_space = 2 };
+// One table lookup per byte finds the tuple's end and its first two commas in a single pass.
+enum : unsigned char { plain_byte = 0, comma_byte = 1, ascii_space = 2, maybe_space = 3 };
 
-constexpr std::array<unsigned char, 256> make_space_classes() {
+constexpr std::array<unsigned char, 256> make_tuple_classes() {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c < 0x80) {
+    if (c == ',') {
+      table[byte] = comma_byte;
+    } else if (c < 0x80) {
       table[byte] = white_space_detail::is_ascii_white_space(byte) ? ascii_space : plain_byte;
     } else if (c == 0xC2 || c == 0xE1 || c == 0xE2 || c == 0xE3) {
       table[byte] = maybe_space;  // the lead bytes of U+0085, U+00A0 and the three-byte spaces
@@ -35,15 +38,7 @@ constexpr std::array<unsigned char, 256> make_space_classes() {
   return table;
 }
 
-constexpr std::array<unsigned char, 256> space_classes = make_space_classes();
-
-// Length of the white-space character at text[i], or 0.
-inline std::size_t space_at(std::string_view text, std::size_t i) {
-  const unsigned char cls = space_classes[static_cast<unsigned char>(text[i])];
-  if (cls == plain_byte) return 0;
-  if (cls == ascii_space) return 1;
-  return white_space_length_at(text, i);
-}
+constexpr std::array<unsigned char, 256> tuple_classes = make_tuple_classes();
 
 bool qualifies(std::string_view name) {
   return name.size() >= qualifying_suffix.size() &&
@@ -53,35 +48,60 @@ bool qualifies(std::string_view name) {
 class CoordinateCollector {
  public:
   void add_text(std::string_view text) {
-    std::size_t i = 0;
+    const char* const data = text.data();
     const std::size_t n = text.size();
-    while (i < n) {
-      while (i < n) {
-        const std::size_t w = space_at(text, i);
-        if (w == 0) break;
-        i += w;
+    std::size_t i = 0;
+    for (;;) {
+      // White space between tuples.
+      for (;;) {
+        if (i == n) return;
+        const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+        if (cls == ascii_space) {
+          ++i;
+        } else if (cls == maybe_space && white_space_length_at(text, i) != 0) {
+          i += white_space_length_at(text, i);
+        } else {
+          break;
+        }
       }
-      if (i == n) break;
+      // The tuple: up to the next white space, noting where its first two commas stand.
       const std::size_t start = i;
-      while (i < n && space_at(text, i) == 0) ++i;
-      add_tuple(text.substr(start, i - start));
+      std::size_t first_comma = npos;
+      std::size_t second_comma = npos;
+      for (; i != n; ++i) {
+        const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+        if (cls == plain_byte) continue;
+        if (cls == comma_byte) {
+          if (first_comma == npos) {
+            first_comma = i;
+          } else if (second_comma == npos) {
+            second_comma = i;
+          }
+          continue;
+        }
+        if (cls == ascii_space || white_space_length_at(text, i) != 0) break;
+      }
+      add_tuple(text, start, i, first_comma, second_comma);
     }
   }
 
   KmlPoints take() { return std::move(result_); }
 
  private:
-  void add_tuple(std::string_view tuple) {
-    const std::size_t first_comma = tuple.find(',');
-    if (first_comma == std::string_view::npos) {
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  // The tuple is text[start, end); the pieces hold no white space, since white space ends a
+  // tuple (the text is valid UTF-8, so no white-space character can hide inside another), and
+  // trimming them would change nothing.
+  void add_tuple(std::string_view text, std::size_t start, std::size_t end, std::size_t first_comma,
+                 std::size_t second_comma) {
+    if (first_comma == npos) {
       ++result_.error_count;
       return;
     }
-    const std::string_view rest = tuple.substr(first_comma + 1);
-    const std::string_view longitude_text = tuple.substr(0, first_comma);
-    const std::string_view latitude_text = rest.substr(0, rest.find(','));
-    const auto longitude = parse_decimal(trim_white_space(longitude_text));
-    const auto latitude = parse_decimal(trim_white_space(latitude_text));
+    const std::size_t latitude_end = second_comma == npos ? end : second_comma;
+    const auto longitude = parse_decimal(text.substr(start, first_comma - start));
+    const auto latitude = parse_decimal(text.substr(first_comma + 1, latitude_end - first_comma - 1));
     if (longitude && latitude) {
       result_.points.append(scale_rounded(*latitude), scale_rounded(*longitude));
       ++result_.point_count;

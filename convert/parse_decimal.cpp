@@ -4,8 +4,10 @@
 
 #include <fast_float/fast_float.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -22,6 +24,55 @@ constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight and four digits at a time (the SWAR forms fast_float uses), then one at a time, for the
+// long fraction digits of coordinates. The mantissa wraps modulo 2^64 exactly as the
+// digit-by-digit sum would.
+std::uint64_t load_little_endian(const char* p, std::size_t n) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return word;
+}
+
+constexpr bool all_digits(std::uint64_t word, std::uint64_t zeros, std::uint64_t highs, std::uint64_t adds) {
+  return (((word + adds) | (word - zeros)) & highs) == 0;
+}
+
+inline const char* read_digits_one_by_one(const char* p, const char* const end, std::uint64_t& mantissa) {
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
+  }
+  return p;
+}
+
+inline const char* read_digits(const char* p, const char* const end, std::uint64_t& mantissa) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native != std::endian::little) word = load_little_endian(p, 8);
+    if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) break;
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);
+    word = (((word & 0x000000FF000000FF) * 0x000F424000000064) +
+            (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+    mantissa = mantissa * 100000000 + word;
+    p += 8;
+  }
+  if (end - p >= 4) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    if constexpr (std::endian::native != std::endian::little) word = static_cast<std::uint32_t>(load_little_endian(p, 4));
+    if (all_digits(word, 0x30303030, 0x80808080, 0x46464646)) {
+      word -= 0x30303030;
+      word = word * 10 + (word >> 8);
+      mantissa = mantissa * 10000 + (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
+      p += 4;
+    }
+  }
+  return read_digits_one_by_one(p, end, mantissa);
+}
 
 constexpr char to_lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -77,12 +128,12 @@ Expected<double, FloatError> parse_decimal(std::string_view text) {
   // The digits are also gathered as an integer while they fit, for the exact fast path below.
   std::uint64_t mantissa = 0;
   const char* const integer_start = p;
-  for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  p = read_digits_one_by_one(p, end, mantissa);  // the integer part is short in coordinates
   std::size_t digit_count = static_cast<std::size_t>(p - integer_start);
   std::size_t fraction_digits = 0;
   if (p != end && *p == '.') {
     const char* const fraction_start = ++p;
-    for (; p != end && is_digit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    p = read_digits(p, end, mantissa);
     fraction_digits = static_cast<std::size_t>(p - fraction_start);
     digit_count += fraction_digits;
   }

@@ -1,8 +1,10 @@
 // The 8-byte output record and the buffer in which one conversion collects its records.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -41,13 +43,18 @@ class PointBuffer {
   void release();
 
  private:
-  // Little-endian whatever the host; compilers turn this into one store on x86.
+  // Little-endian whatever the host: a plain copy on a little-endian one, since the compiler
+  // did not merge the byte-wise form into a store there.
   static void store_le32(std::byte* out, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<std::byte>(bits);
-    out[1] = static_cast<std::byte>(bits >> 8);
-    out[2] = static_cast<std::byte>(bits >> 16);
-    out[3] = static_cast<std::byte>(bits >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &bits, 4);
+    } else {
+      out[0] = static_cast<std::byte>(bits);
+      out[1] = static_cast<std::byte>(bits >> 8);
+      out[2] = static_cast<std::byte>(bits >> 16);
+      out[3] = static_cast<std::byte>(bits >> 24);
+    }
   }
 
   void grow();  // doubles the capacity, so appends cost amortised constant time

@@ -7,12 +7,17 @@ namespace {
 
 constexpr bool is_xml_white_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Names are short: a size and first-byte check settles nearly every comparison without a call.
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 }  // namespace
 
 bool AttributeScan::seen_before(std::string_view name) {
   if (many_names_) return !many_names_->insert(name).second;
   for (std::size_t i = 0; i < name_count_; ++i) {
-    if (names_[i] == name) return true;
+    if (same_name(names_[i], name)) return true;
   }
   if (name_count_ < inline_names) {
     names_[name_count_++] = name;
@@ -24,40 +29,48 @@ bool AttributeScan::seen_before(std::string_view name) {
 }
 
 Expected<std::optional<XmlAttribute>, AttributeError> AttributeScan::next() {
+  const char* const data = bytes_.data();
   const std::size_t n = bytes_.size();
+  std::size_t i = pos_;
   const auto skip_white_space = [&] {
-    while (pos_ < n && is_xml_white_space(bytes_[pos_])) ++pos_;
+    while (i < n && is_xml_white_space(data[i])) ++i;
   };
   skip_white_space();
-  if (pos_ == n) return std::optional<XmlAttribute>{};
+  if (i == n) {
+    pos_ = i;
+    return std::optional<XmlAttribute>{};
+  }
 
   AttributeError error;
-  error.offset = pos_;
-  const std::size_t name_start = pos_;
-  while (pos_ < n && !is_xml_white_space(bytes_[pos_]) && bytes_[pos_] != '=') ++pos_;
-  const std::string_view name = bytes_.substr(name_start, pos_ - name_start);
+  error.offset = i;
+  const std::size_t name_start = i;
+  while (i < n && !is_xml_white_space(data[i]) && data[i] != '=') ++i;
+  const std::string_view name(data + name_start, i - name_start);
   error.name = name;
 
   skip_white_space();
-  if (pos_ == n || bytes_[pos_] != '=') {
+  if (i == n || data[i] != '=') {
+    pos_ = i;
     error.kind = AttributeErrorKind::missing_equals;
     return unexpected(error);
   }
-  ++pos_;
+  ++i;
   skip_white_space();
-  if (pos_ == n || (bytes_[pos_] != '"' && bytes_[pos_] != '\'')) {
+  if (i == n || (data[i] != '"' && data[i] != '\'')) {
+    pos_ = i;
     error.kind = AttributeErrorKind::unquoted_value;
     return unexpected(error);  // what stands where the quote should be is scanned next
   }
-  const char quote = bytes_[pos_++];
-  const std::size_t value_end = bytes_.find(quote, pos_);
-  if (value_end == std::string_view::npos) {
-    error.kind = AttributeErrorKind::unclosed_value;
+  const char quote = data[i++];
+  const std::size_t value_start = i;
+  while (i < n && data[i] != quote) ++i;  // values are short: a plain loop beats a memchr call
+  if (i == n) {
     pos_ = n;
+    error.kind = AttributeErrorKind::unclosed_value;
     return unexpected(error);
   }
-  const std::string_view value = bytes_.substr(pos_, value_end - pos_);
-  pos_ = value_end + 1;
+  const std::string_view value(data + value_start, i - value_start);
+  pos_ = i + 1;
 
   if (name.empty()) {
     error.kind = AttributeErrorKind::empty_name;

@@ -98,7 +98,9 @@ std::string XmlError::message() const {
 }
 
 XmlPullReader::XmlPullReader(ByteSource& source)
-    : source_(source), window_(std::make_unique<char[]>(read_buffer_size)) {}
+    : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1)) {
+  window_[0] = '>';
+}
 
 XmlError XmlPullReader::failure(XmlErrorKind kind) const {
   XmlError error;
@@ -119,6 +121,12 @@ XmlPullReader::Fill XmlPullReader::refill() {
 }
 
 XmlPullReader::Fill XmlPullReader::ensure(std::size_t n) {
+  const Fill fill = fill_to(n);
+  window_[end_] = '>';  // the sentinel after the unread bytes; see read_start_tag
+  return fill;
+}
+
+XmlPullReader::Fill XmlPullReader::fill_to(std::size_t n) {
   while (available() < n) {
     if (source_ended_) return Fill::end;
     if (pos_ != 0) {
@@ -298,20 +306,30 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
 }
 
 Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
-  for (;;) {
-    if (available() == 0) {
-      const Fill fill = refill();
-      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+  std::string_view tag;
+  const char* const base = window_.get();
+  if (const void* gt = std::memchr(base + pos_, '>', available())) {
+    // The whole tag is in the window: it is handed out in place.
+    const auto stop = static_cast<std::size_t>(static_cast<const char*>(gt) - base);
+    tag = std::string_view(base + pos_, stop - pos_);
+    pos_ = stop + 1;
+  } else {
+    for (;;) {
+      if (available() == 0) {
+        const Fill fill = refill();
+        if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+      }
+      const char* const window = window_.get();
+      const void* found = std::memchr(window + pos_, '>', available());
+      const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - window) : end_;
+      out.append(window + pos_, stop - pos_);
+      pos_ = stop;
+      if (found) break;
     }
-    const char* const base = window_.get();
-    const void* gt = std::memchr(base + pos_, '>', available());
-    const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
-    out.append(base + pos_, stop - pos_);
-    pos_ = stop;
-    if (gt) break;
+    ++pos_;
+    tag = out;
   }
-  ++pos_;
-  const std::string_view name = trim_xml_white_space_end(out);
+  const std::string_view name = trim_xml_white_space_end(tag);
   const std::string_view open = open_starts_.empty()
                                     ? std::string_view()
                                     : std::string_view(open_names_).substr(open_starts_.back());
@@ -326,37 +344,35 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   return XmlEvent{XmlEventKind::end_tag, name, {}};
 }
 
-// Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing.
+// Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing. The
+// window always holds a ">" just after its unread bytes, so the scans below stop at the end
+// of the window without a bounds check of their own.
 Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
-  for (;;) {
-    if (available() == 0) {
+  std::string_view tag;
+  const char* const base = window_.get();
+  const char* const p = find_tag_end(base + pos_, quote);
+  if (p != base + end_) {
+    tag = std::string_view(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
+    pos_ = static_cast<std::size_t>(p - base) + 1;
+  } else {
+    // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
+    // goes on after each refill with the quote state it had reached.
+    for (;;) {
+      out.append(window_.get() + pos_, end_ - pos_);
+      pos_ = end_;
       const Fill fill = refill();
       if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+      const char* const window = window_.get();
+      const char* const stop = find_tag_end(window + pos_, quote);
+      const auto stop_at = static_cast<std::size_t>(stop - window);
+      out.append(window + pos_, stop_at - pos_);
+      pos_ = stop_at;
+      if (stop_at != end_) break;
     }
-    const char* const base = window_.get();
-    std::size_t i = pos_;
-    if (quote != 0) {
-      const void* close = std::memchr(base + i, quote, end_ - i);
-      i = close ? static_cast<std::size_t>(static_cast<const char*>(close) - base) + 1 : end_;
-      if (close) quote = 0;
-      out.append(base + pos_, i - pos_);
-      pos_ = i;
-      continue;
-    }
-    while (i != end_ && !has_class(base[i], tag_stop_class)) ++i;
-    if (i != end_ && base[i] != '>') {
-      quote = base[i++];
-      out.append(base + pos_, i - pos_);
-      pos_ = i;
-      continue;
-    }
-    out.append(base + pos_, i - pos_);
-    pos_ = i;
-    if (i != end_) break;
+    ++pos_;
+    tag = out;
   }
-  ++pos_;
-  std::string_view tag = out;
   const bool self_closing = !tag.empty() && tag.back() == '/';
   if (self_closing) tag.remove_suffix(1);
   std::size_t name_end = 0;
@@ -367,6 +383,25 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
     open_names_.append(name);
   }
   return XmlEvent{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name, tag.substr(name_end)};
+}
+
+// The ">" that ends the tag, or the end of the window (where the sentinel ">" stands) with
+// `quote` telling whether a quoted value is still open there.
+const char* XmlPullReader::find_tag_end(const char* p, char& quote) const {
+  const char* const end = window_.get() + end_;
+  for (;;) {
+    while (!has_class(*p, tag_stop_class)) ++p;
+    if (p == end) return p;
+    const char c = *p;
+    if (quote != 0) {
+      if (c == quote) quote = 0;  // a ">" or the other quote inside a value is plain text
+    } else if (c == '>') {
+      return p;
+    } else {
+      quote = c;
+    }
+    ++p;
+  }
 }
 
 }  // namespace quorvela

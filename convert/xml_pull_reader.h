@@ -30,7 +30,9 @@ enum class XmlEventKind {
   end_of_file,
 };
 
-// Views into the event buffer handed to read_event; valid until that buffer changes.
+// Views into the event buffer handed to read_event, or into the reader's own window when a tag
+// lies wholly inside it (so tags are not copied); valid until the next read_event or until that
+// buffer changes.
 struct XmlEvent {
   XmlEventKind kind = XmlEventKind::end_of_file;
   // Start tag, end tag, empty element: the qualified name as raw bytes.
@@ -90,8 +92,13 @@ class XmlPullReader {
   Expected<XmlEvent, XmlError> read_end_tag(std::string& out);
   Expected<XmlEvent, XmlError> read_start_tag(std::string& out);
 
-  // Makes the window hold at least n unread bytes unless the input ends first (n <= 16).
+  // Makes the window hold at least n unread bytes unless the input ends first (n <= 16), and
+  // puts a ">" just after the unread bytes.
   Fill ensure(std::size_t n);
+  // ensure() without the sentinel.
+  Fill fill_to(std::size_t n);
+  // The ">" ending the tag that starts at p, or the end of the window.
+  const char* find_tag_end(const char* p, char& quote) const;
   // Refills an exhausted window.
   Fill refill();
   std::size_t available() const { return end_ - pos_; }
@@ -99,7 +106,7 @@ class XmlPullReader {
   XmlError eof_or_io(Fill fill, XmlErrorKind eof_error) const;
 
   ByteSource& source_;
-  std::unique_ptr<char[]> window_;
+  std::unique_ptr<char[]> window_;  // read_buffer_size bytes and one for the sentinel
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool source_ended_ = false;

@@ -39,9 +39,16 @@ ZoneValues zone_values(std::string_view attributes) {
   return values;
 }
 
+bool is_ascii(std::string_view text) {
+  unsigned char any = 0;
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 std::optional<double> degrees(std::optional<std::string_view> raw, std::string& scratch) {
   if (!raw) return std::nullopt;
-  const auto value = parse_decimal(decode_utf8_lossy(*raw, scratch));
+  // ASCII is valid UTF-8 and decodes to itself, so nearly every value skips the decode.
+  const auto value = parse_decimal(is_ascii(*raw) ? *raw : decode_utf8_lossy(*raw, scratch));
   if (!value) return std::nullopt;
   return *value;
 }

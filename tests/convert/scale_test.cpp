@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "convert/parse_decimal.h"
 
@@ -58,6 +59,36 @@ TEST(Scale, NegativeNanAndSignedZeroGiveZero) {
   EXPECT_EQ(scale_rounded(-std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(scale_truncated(-0.0), 0);
   EXPECT_EQ(scale_rounded(-0.0000004), 0);
+}
+
+// The reference rules written with the library's rounding, checked on the products where a
+// cheaper rounding could go wrong: halves, their neighbours and the ends of the int32 range.
+std::int32_t clamped(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+TEST(Scale, AgreesWithStdRoundAndTruncOnHalvesAndTheirNeighbours) {
+  std::vector<double> products;
+  for (const double half : {0.5, 1.5, 2.5, 1e6 + 0.5, 37617778.5, 2147483646.5, 2147483647.5, 2147483648.5}) {
+    for (const double sign : {1.0, -1.0}) {
+      const double v = sign * half;
+      products.push_back(v);
+      products.push_back(std::nextafter(v, 0.0));
+      products.push_back(std::nextafter(v, v * 2));
+    }
+  }
+  for (const double v : {0.0, -0.0, 0.49999999999999994, -0.49999999999999994, 4503599627370495.5, 1e17}) {
+    products.push_back(v);
+  }
+  for (const double product : products) {
+    const double degrees = product / 1000000.0;
+    const double scaled = degrees * 1000000.0;
+    EXPECT_EQ(scale_rounded(degrees), clamped(std::round(scaled))) << product;
+    EXPECT_EQ(scale_truncated(degrees), clamped(std::trunc(scaled))) << product;
+  }
 }
 
 }  // namespace
