@@ -1,6 +1,7 @@
 // The XML pull reader over arbitrary bytes. The same events and the same final error must come
 // out whatever the read sizes (8192, chosen by the input, 1); every event must consume input, so
-// there are at most as many events as bytes; event views must lie inside the event buffer; after
+// there are at most as many events as bytes; views of events other than tags must lie inside the
+// event buffer (tags may be handed out in the reader's window); after
 // the first error or the end every read reports end of file; and a source failing half-way ends
 // in an I/O error (or the error the whole document has earlier) after a prefix of the events.
 #include <cstddef>
@@ -48,9 +49,13 @@ Run read_all(quorvela::ByteSource& source, std::size_t input_size) {
       run.ending = "eof";
       break;
     }
-    require(inside(event->name, buffer) && inside(event->content, buffer), "an event view lies outside its buffer");
     const bool tag = event->kind == XmlEventKind::start_tag || event->kind == XmlEventKind::end_tag ||
                      event->kind == XmlEventKind::empty_element;
+    // A tag that lies wholly in the reader's window is handed out in place; everything else is
+    // in the event buffer. Views into the window are read below (copied into the log), so
+    // AddressSanitizer checks that they stay inside it.
+    require(tag || (inside(event->name, buffer) && inside(event->content, buffer)),
+            "a view of an event other than a tag lies outside the event buffer");
     require(tag || event->name.empty(), "a name on an event that is no tag");
     std::string entry = std::to_string(static_cast<int>(event->kind));
     entry += '|';
