@@ -79,20 +79,6 @@ std::string system_message(int code) {
   return message;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), open_(other.open_) { other.open_ = false; }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    (void)close();
-    handle_ = other.handle_;
-    open_ = other.open_;
-    other.open_ = false;
-  }
-  return *this;
-}
-
-File::~File() { (void)close(); }
-
 Expected<std::monostate, OsError> File::close() {
   if (!open_) return std::monostate{};
   open_ = false;

@@ -14,6 +14,7 @@
 #include "convert/int_file.h"
 #include "convert/platform/file.h"
 #include "convert/utf8.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -59,14 +60,8 @@ struct OtherHandle {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-PointBuffer two_records() {
-  PointBuffer buffer;
-  buffer.append(scale_truncated(60.25), scale_truncated(30.5));
-  buffer.append(scale_truncated(-33.86882), scale_truncated(151.209296));
-  return buffer;
-}
-
-constexpr const char* two_records_hex = "90 57 97 03 A0 64 D1 01 EC 33 FB FD 50 45 03 09";
+using testing::two_records;
+using testing::two_records_hex;
 
 // The system's words, trimmed, in UTF-8, followed by the code as Windows numbers it.
 void expect_os_error_text(const std::string& text, int code) {

@@ -8,6 +8,7 @@
 
 #include "convert/int_file.h"
 #include "tests/support/privileges.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -18,12 +19,7 @@ using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
 
-PointBuffer two_records() {
-  PointBuffer buffer;
-  buffer.append(scale_truncated(60.25), scale_truncated(30.5));
-  buffer.append(scale_truncated(-33.86882), scale_truncated(151.209296));
-  return buffer;
-}
+using testing::two_records;
 
 TEST(WriteIntFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   ScratchDir dir;

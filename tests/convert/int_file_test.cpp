@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -15,14 +16,8 @@ using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
 
-PointBuffer two_records() {
-  PointBuffer buffer;
-  buffer.append(scale_truncated(60.25), scale_truncated(30.5));
-  buffer.append(scale_truncated(-33.86882), scale_truncated(151.209296));
-  return buffer;
-}
-
-constexpr const char* two_records_hex = "90 57 97 03 A0 64 D1 01 EC 33 FB FD 50 45 03 09";
+using testing::two_records;
+using testing::two_records_hex;
 
 TEST(WriteIntFile, WritesTheRecordsAndReportsTheSize) {
   ScratchDir dir;
