@@ -1,9 +1,9 @@
 // The window program: takes no arguments, runs the "Quorvela" window until it is closed.
 // Exit status 0 then; 1 with "Error: " and a description when the window cannot start or run.
-#include <cstdio>
 #include <memory>
 
 #include "app/converter_app.h"
+#include "app/error_report.h"
 #include "app/file_dialog.h"
 #include "app/window_loop.h"
 
@@ -12,7 +12,7 @@ int main() {
   const auto closed = quorvela::run_window(
       "Quorvela", [&dialog] { return std::make_unique<quorvela::ConverterApp>(*dialog); });
   if (!closed) {
-    std::fprintf(stderr, "Error: %s\n", closed.error().c_str());
+    quorvela::report_error(closed.error());
     return 1;
   }
   return 0;

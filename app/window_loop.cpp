@@ -4,12 +4,16 @@
 #include "app/window_loop.h"
 
 #include <GLFW/glfw3.h>
-#include <backends/imgui_impl_glfw.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+// Flat names: Debian keeps the backends in imgui/backends/, vcpkg next to imgui.h; the build
+// puts the right folder on the include path.
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
 
 #include <optional>
+#include <vector>
 
+#include "app/font_file.h"
 #include "app/imgui_ui.h"
 #include "app/system_font.h"
 
@@ -70,14 +74,24 @@ void drop_queued_input() {
   dropping_input = false;
 }
 
-std::optional<UiFonts> load_fonts(float scale) {
+// The font file's bytes, read once; both sizes are made from them. The atlas only borrows
+// them, so they must outlive the ImGui context.
+std::optional<std::vector<unsigned char>> read_system_font() {
   const std::optional<std::string> file = find_cyrillic_font();
   if (!file) return std::nullopt;
+  return read_font_file(*file);
+}
+
+std::optional<UiFonts> load_fonts(std::vector<unsigned char>& font_bytes, float scale) {
   ImGuiIO& io = ImGui::GetIO();
+  ImFontConfig config;
+  config.FontDataOwnedByAtlas = false;
+  const int length = static_cast<int>(font_bytes.size());  // read_font_file keeps it within int
   UiFonts fonts;
-  fonts.body = io.Fonts->AddFontFromFileTTF(file->c_str(), body_points * scale, nullptr, glyph_ranges);
+  fonts.body = io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, body_points * scale, &config, glyph_ranges);
   fonts.body_size = body_points;
-  fonts.heading = io.Fonts->AddFontFromFileTTF(file->c_str(), heading_points * scale, nullptr, glyph_ranges);
+  fonts.heading =
+      io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, heading_points * scale, &config, glyph_ranges);
   fonts.heading_size = heading_points;
   if (fonts.body == nullptr || fonts.heading == nullptr) return std::nullopt;
   return fonts;
@@ -111,9 +125,12 @@ struct ImGuiOpenGl {
 void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
-  // ImGui 1.86 presses the focused button with Space only; Enter presses it as well.
+#if IMGUI_VERSION_NUM < 18800
+  // ImGui before 1.88 presses the focused button with Space only; Enter presses it as well.
+  // (Later versions removed io.NavInputs and take Enter as activation themselves.)
   ImGuiIO& io = ImGui::GetIO();
   if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+#endif
   ImGui::NewFrame();
 
   // The central panel: fills the window, keeps the default margin and background, never scrolls.
@@ -163,6 +180,10 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   glfwGetWindowContentScale(window, &scale, &scale_y);
   if (!(scale > 0)) scale = 1;
 
+  // Before the ImGui context, so that it outlives the atlas that borrows it.
+  std::optional<std::vector<unsigned char>> font_bytes = read_system_font();
+  if (!font_bytes) return unexpected(std::string("no system font with Cyrillic letters was found"));
+
   ImGuiSession imgui;
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing is persisted: no imgui.ini in the working directory
@@ -170,8 +191,8 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   ImGui::StyleColorsDark();
   ImGui::GetStyle().ScaleAllSizes(scale);
-  const std::optional<UiFonts> fonts = load_fonts(scale);
-  if (!fonts) return unexpected(std::string("no system font with Cyrillic letters was found"));
+  const std::optional<UiFonts> fonts = load_fonts(*font_bytes, scale);
+  if (!fonts) return unexpected(std::string("the system font could not be loaded"));
 
   // Callbacks are ours, so that queued input can be dropped; they hand everything else to ImGui.
   ImGuiGlfw imgui_glfw{ImGui_ImplGlfw_InitForOpenGL(window, false)};

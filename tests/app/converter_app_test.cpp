@@ -12,6 +12,7 @@
 #include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
 #include "convert/xml_reader.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/app/recording_ui.h"
 
@@ -262,8 +263,9 @@ TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
     dialog.answers = {(scratch.path() / "missing").string()};
     ui.begin_frame(std::string(press));
     app.update(ui);
-    EXPECT_EQ(ui.widgets, expected_screen(Status{"Ошибка: No such file or directory (os error 2)", {255, 0, 0, 255}}))
-        << press;
+    // Both systems give a missing file the code 2 (ENOENT, ERROR_FILE_NOT_FOUND).
+    const std::string error = "Ошибка: " + testing::expected_os_text(2, "No such file or directory");
+    EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}})) << press;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "CE0001.INT"));
 }
