@@ -12,6 +12,9 @@
 #include "cli/input_formats.h"
 #include "cli/output.h"
 #include "convert/int_file.h"
+#if defined(_WIN32)
+#include "cli/windows_console.h"
+#endif
 
 namespace {
 
@@ -90,6 +93,17 @@ std::string no_command_message(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  prepare_output();
+  std::vector<std::string> utf8_argv = utf8_arguments();
+  std::vector<char*> utf8_pointers;
+  for (std::string& argument : utf8_argv) utf8_pointers.push_back(argument.data());
+  utf8_pointers.push_back(nullptr);
+  if (!utf8_argv.empty()) {
+    argc = static_cast<int>(utf8_argv.size());
+    argv = utf8_pointers.data();
+  }
+#endif
   CLI::App app("Quorvela's command-line companion: convert zone files into CE0001.INT and "
                "read CE0001.INT back.",
                std::string(program_name));

@@ -5,21 +5,44 @@
 #include <string>
 
 #include "convert/conversion_result.h"
+#if defined(_WIN32)
+#include <stdlib.h>  // _doserrno
+#endif
 
 namespace quorvela::cli {
 namespace {
 
-int out_error = 0;  // errno of the first failed write to standard output, 0 while none failed
+int out_error = 0;  // system code of the first failed write to standard output, 0 while none failed
+
+void clear_write_code() {
+  errno = 0;
+#if defined(_WIN32)
+  _doserrno = 0;
+#endif
+}
+
+// The system's code for a failed stdio write. On Windows errno is the C runtime's own
+// numbering (its ENOSPC, 28, is Windows' "printer out of paper"); _doserrno holds the system's.
+int failed_write_code() {
+#if defined(_WIN32)
+  constexpr int write_fault = 29;  // ERROR_WRITE_FAULT, when the runtime failed on its own
+  return _doserrno != 0 ? static_cast<int>(_doserrno) : write_fault;
+#else
+  return errno != 0 ? errno : EIO;
+#endif
+}
 
 }  // namespace
 
 void write_out(std::string_view text) {
   if (out_error != 0 || text.empty()) return;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) out_error = errno != 0 ? errno : EIO;
+  clear_write_code();
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) out_error = failed_write_code();
 }
 
 int finish_out(int status) {
-  if (out_error == 0 && std::fflush(stdout) != 0) out_error = errno != 0 ? errno : EIO;
+  clear_write_code();
+  if (out_error == 0 && std::fflush(stdout) != 0) out_error = failed_write_code();
   if (out_error == 0) return status;
   report_error("cannot write to standard output: " + os_error_text(platform::OsError{out_error}));
   return exit_failure;

@@ -27,8 +27,9 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Eight and four digits at a time (the SWAR forms fast_float uses), then one at a time, for the
 // long fraction digits of coordinates. The mantissa wraps modulo 2^64 exactly as the
-// digit-by-digit sum would.
-std::uint64_t load_little_endian(const char* p, std::size_t n) {
+// digit-by-digit sum would. (The byte-wise load serves big-endian hosts only; clang would
+// otherwise warn that a little-endian build never emits it.)
+[[maybe_unused]] std::uint64_t load_little_endian(const char* p, std::size_t n) {
   std::uint64_t word = 0;
   for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return word;

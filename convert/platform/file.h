@@ -18,6 +18,8 @@ struct OsError {
   int code = 0;
   // True for a call the system reports as interrupted (EINTR); such a call is simply repeated.
   bool interrupted() const;
+
+  friend bool operator==(const OsError&, const OsError&) = default;
 };
 
 // The system's own message for an error code, in the system's language, without the line
@@ -52,7 +54,8 @@ class File {
 };
 
 // Opens for reading only, without a lock: others may read, write or delete the file meanwhile.
-// The path is UTF-8.
+// The path is UTF-8. Only a regular file (or a directory, which fails at its first read) is
+// opened; a FIFO, a device or a socket is refused at once with EINVAL instead of blocking.
 Expected<File, OsError> open_for_reading(std::string_view path);
 
 // Opens for writing only, creating the file or cutting it to length 0, without a lock.

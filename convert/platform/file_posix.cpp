@@ -25,6 +25,12 @@ bool is_trailing_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c 
   return result != nullptr ? std::string(result) : std::string();
 }
 
+// Only regular files are input. A FIFO would block the open until a writer appears (or read as
+// an empty file, a false success), and a device may never end (/dev/zero) or wait for a person
+// (/dev/tty); both are refused as EINVAL, "Invalid argument". Directories still open and fail at
+// the first read with EISDIR, the error operators already know for them.
+bool acceptable_input(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode); }
+
 }  // namespace
 
 bool OsError::interrupted() const { return code == EINTR; }
@@ -37,20 +43,6 @@ std::string system_message(int code) {
   return text;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), open_(other.open_) { other.open_ = false; }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    (void)close();
-    handle_ = other.handle_;
-    open_ = other.open_;
-    other.open_ = false;
-  }
-  return *this;
-}
-
-File::~File() { (void)close(); }
-
 Expected<std::monostate, OsError> File::close() {
   if (!open_) return std::monostate{};
   open_ = false;
@@ -61,12 +53,21 @@ Expected<std::monostate, OsError> File::close() {
 
 Expected<File, OsError> open_for_reading(std::string_view path) {
   const std::string name(path);
+  // Look first, so a device is never opened (opening a tty or a tape has effects of its own).
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0 && !acceptable_input(info)) return unexpected(OsError{EINVAL});
   int fd;
   do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: should the path have become a FIFO since the look, the open still returns.
+    fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return unexpected(last_error());
-  return File(fd);
+  File file(fd);
+  if (::fstat(fd, &info) != 0) return unexpected(last_error());
+  if (!acceptable_input(info)) return unexpected(OsError{EINVAL});
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return unexpected(last_error());
+  return file;
 }
 
 Expected<File, OsError> create_or_truncate(std::string_view path) {

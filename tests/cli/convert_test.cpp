@@ -11,6 +11,7 @@
 #include "convert/conversion_result.h"
 #include "convert/point_buffer.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela::testing {
@@ -109,7 +110,7 @@ TEST(Convert, UnwritableOutputIsAFailure) {
   const CliRun run = run_cli({"convert", "pairs.txt"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Ошибка: " + os_error_text({EISDIR}) + "\n");
+  EXPECT_EQ(run.err, "Ошибка: " + os_error_text({folder_error_code}) + "\n");
 }
 
 TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
@@ -177,6 +178,16 @@ TEST(Convert, DirectoryOptionWithAnAbsoluteInputAndAFailure) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Ошибка: invalid float literal\n");
   EXPECT_EQ(read_file("out/CE0001.INT"), previous_output);
+}
+
+TEST(Convert, InputWithACyrillicName) {
+  // Windows passes main its arguments in the ANSI code page; the name must arrive whole.
+  ScratchDir dir;
+  write_file(std::filesystem::path(u8"точки зоны.txt"), "30.5,60.25\n");
+  const CliRun run = run_cli({"convert", "точки зоны.txt"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, "Успешно: 8 байт записано -> CE0001.INT\n");
+  EXPECT_EQ(read_file("CE0001.INT"), records({{60250000, 30500000}}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "convert/conversion_result.h"
 #include "convert/point_buffer.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela::testing {
@@ -174,7 +176,7 @@ TEST(Dump, UnreadableFilesGiveTheSystemsText) {
   } cases[] = {
       {{"dump"}, "quorvela-cli: CE0001.INT: " + os_error_text({ENOENT}) + "\n"},
       {{"dump", "nothing.int"}, "quorvela-cli: nothing.int: " + os_error_text({ENOENT}) + "\n"},
-      {{"dump", "folder"}, "quorvela-cli: folder: " + os_error_text({EISDIR}) + "\n"},
+      {{"dump", "folder"}, "quorvela-cli: folder: " + os_error_text({folder_error_code}) + "\n"},
   };
   for (const auto& c : cases) {
     const CliRun run = run_cli(c.arguments);
@@ -187,9 +189,18 @@ TEST(Dump, UnreadableFilesGiveTheSystemsText) {
 TEST(Dump, FailedWriteToStandardOutputIsReported) {
   ScratchDir dir;
   write_file("CE0001.INT", records(known_points));
+#if defined(_WIN32)
+  // Wine maps the host's /dev/full; Windows itself has no full device to write to.
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full on this system";
+  std::fclose(full);
+  constexpr int disk_full = 112;  // ERROR_DISK_FULL, not the C runtime's ENOSPC
+#else
+  constexpr int disk_full = ENOSPC;
+#endif
   const CliRun run = run_cli({"dump"}, "/dev/full");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err, "quorvela-cli: cannot write to standard output: " + os_error_text({ENOSPC}) + "\n");
+  EXPECT_EQ(run.err, "quorvela-cli: cannot write to standard output: " + os_error_text({disk_full}) + "\n");
 }
 
 }  // namespace

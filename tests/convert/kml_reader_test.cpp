@@ -8,6 +8,7 @@
 
 #include "convert/status_text.h"
 #include "tests/support/event_log.h"
+#include "tests/support/os_text.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
@@ -173,11 +174,13 @@ TEST(ConvertKml, InputThatCannotBeRead) {
   write_file("CE0001.INT", "previous");
   auto missing = convert_kml("missing.kml");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().display_text(), "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
+#if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
   std::filesystem::create_directory("folder.kml");
   auto folder = convert_kml("folder.kml");
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().display_text(), "XML ошибка: I/O error: Is a directory (os error 21)");
+#endif
   EXPECT_EQ(read_file("CE0001.INT"), "previous");
 }
 

@@ -15,7 +15,12 @@ TEST(StatusText, SuccessTextsOfTheThreeForms) {
 }
 
 TEST(StatusText, FailureTextPutsOshibkaBeforeTheDisplayText) {
+#if defined(__linux__)
   EXPECT_EQ(failure_text(ConversionError::from_os({2})), "Ошибка: No such file or directory (os error 2)");
+#else
+  // The system's own wording differs between Windows versions and languages.
+  EXPECT_EQ(failure_text(ConversionError::from_os({2})), "Ошибка: " + platform::system_message(2) + " (os error 2)");
+#endif
   EXPECT_EQ(failure_text(ConversionError::write_zero()), "Ошибка: failed to write whole buffer");
   EXPECT_EQ(failure_text(ConversionError::from_float(FloatError::invalid)), "Ошибка: invalid float literal");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert/status_text.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -152,7 +153,8 @@ TEST(TextLineReader, MultiByteCharactersAcrossRefillsAreWellFormed) {
 
 TEST(TextLineReader, AReadErrorWinsOverInvalidUtf8InTheSameLine) {
   FailingSource source("good\n\xC0\xAF but the read fails before the line ends");
-  EXPECT_EQ(lines_of(source), (std::vector<std::string>{"good", "error: Input/output error (os error 5)"}));
+  EXPECT_EQ(lines_of(source),
+            (std::vector<std::string>{"good", "error: " + testing::expected_os_text(EIO, "Input/output error")}));
 }
 
 TEST(ReadTxt, DataLinesBecomeLatitudeThenLongitude) {
@@ -254,7 +256,7 @@ TEST(ReadTxt, AReadErrorFailsWithTheSystemText) {
   FailingSource source("1,2\n3,4\n");
   auto points = read_txt(source);
   ASSERT_FALSE(points);
-  EXPECT_EQ(points.error().display_text(), "Input/output error (os error 5)");
+  EXPECT_EQ(points.error().display_text(), testing::expected_os_text(EIO, "Input/output error"));
   EXPECT_EQ(points.error().os_code(), EIO);
 }
 
@@ -325,10 +327,11 @@ TEST(ConvertTxt, AMissingInputIsTheSystemErrorAndWritesNothing) {
   ScratchDir dir;
   const auto result = convert_txt("no such file.txt");
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().display_text(), "No such file or directory (os error 2)");
+  EXPECT_EQ(result.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
   EXPECT_FALSE(fs::exists("CE0001.INT"));
 }
 
+#if defined(__linux__)
 TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
   ScratchDir dir;
   fs::create_directory("folder.txt");  // opens on Linux; the first read fails with EISDIR
@@ -338,6 +341,7 @@ TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
   EXPECT_EQ(result.error().display_text(), "Is a directory (os error 21)");
   EXPECT_EQ(read_file("CE0001.INT"), "previous");
 }
+#endif
 
 }  // namespace
 }  // namespace quorvela

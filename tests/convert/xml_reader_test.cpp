@@ -8,6 +8,7 @@
 
 #include "convert/status_text.h"
 #include "tests/support/event_log.h"
+#include "tests/support/os_text.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
@@ -137,12 +138,14 @@ TEST(ConvertXml, InputThatCannotBeReadLeavesTheOutputAlone) {
   write_file("CE0001.INT", "previous");
   auto missing = convert_xml("missing.xml");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(failure_text(missing.error()), "Ошибка: No such file or directory (os error 2)");
+  EXPECT_EQ(failure_text(missing.error()), "Ошибка: " + testing::expected_os_text(2, "No such file or directory"));
+#if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
   // A read error is a failure, not the end of the document.
   std::filesystem::create_directory("folder.xml");
   auto folder = convert_xml("folder.xml");
   ASSERT_FALSE(folder);
   EXPECT_EQ(failure_text(folder.error()), "Ошибка: Is a directory (os error 21)");
+#endif
   EXPECT_EQ(read_file("CE0001.INT"), "previous");
 }
 

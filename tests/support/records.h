@@ -1,10 +1,14 @@
-// Point records as readable text for test expectations: "lat,lon" pairs separated by ";".
+// Point records for test expectations: as readable "lat,lon" text, and the two-record example
+// whose 16 bytes are known.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
+
+#include "convert/point_buffer.h"
+#include "convert/scale.h"
 
 namespace quorvela::testing {
 
@@ -21,5 +25,15 @@ inline std::string records_text(std::span<const std::byte> bytes) {
   }
   return out;
 }
+
+// (60.25, 30.5) and (-33.86882, 151.209296) degrees, latitude first, truncated.
+inline PointBuffer two_records() {
+  PointBuffer buffer;
+  buffer.append(scale_truncated(60.25), scale_truncated(30.5));
+  buffer.append(scale_truncated(-33.86882), scale_truncated(151.209296));
+  return buffer;
+}
+
+inline constexpr const char* two_records_hex = "90 57 97 03 A0 64 D1 01 EC 33 FB FD 50 45 03 09";
 
 }  // namespace quorvela::testing

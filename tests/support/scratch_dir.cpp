@@ -4,22 +4,60 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace quorvela::testing {
+namespace {
 
-ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvela-test-XXXXXX").string();
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+// Windows has no mkdtemp; creating a directory fails if the name is taken, so a random name
+// that creates is as private as mkdtemp's.
+fs::path make_unique_directory() {
+  std::random_device entropy;
+  std::error_code error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "quorvela-test-%08X", entropy());
+    const fs::path candidate = fs::temp_directory_path() / name;
+    if (fs::create_directory(candidate, error)) return candidate;
+  }
+  throw std::runtime_error("cannot create a scratch directory");
+}
+
+// A read-only file cannot be deleted on Windows; clear the attribute on everything first.
+void make_removable(const fs::path& root) {
+  std::error_code ignored;
+  for (fs::recursive_directory_iterator it(root, ignored), end; !ignored && it != end; it.increment(ignored))
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+#else
+fs::path make_unique_directory() {
+  std::string pattern = (fs::temp_directory_path() / "quorvela-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  std::filesystem::current_path(path_);
+  return pattern;
+}
+
+void make_removable(const fs::path& root) {
+  std::error_code ignored;
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+}
+#endif
+
+}  // namespace
+
+ScratchDir::ScratchDir() : previous_(fs::current_path()) {
+  path_ = make_unique_directory();
+  fs::current_path(path_);
 }
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
+  fs::current_path(previous_, ignored);
+  make_removable(path_);
+  fs::remove_all(path_, ignored);
 }
 
 std::string read_file(const std::filesystem::path& path) {

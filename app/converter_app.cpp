@@ -1,0 +1,32 @@
+#include "app/converter_app.h"
+
+#include "convert/status_text.h"
+
+namespace quorvela {
+
+void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string& status_text,
+                      Rgba& status_color) {
+  const std::optional<std::string> path = dialog.pick_file(row.filter);
+  if (!path) return;
+  const ConversionResult result = row.convert(*path);
+  if (result) {
+    status_text = row.success_text(*result);
+    status_color = success_color;
+  } else {
+    status_text = failure_text(result.error());
+    status_color = failure_color;
+  }
+}
+
+void ConverterApp::update(Ui& ui) {
+  ui.space(section_space);
+  ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
+  ui.space(section_space);
+  for (const ButtonRow& row : buttons_) {
+    if (ui.button(row.text, button_min_size)) pick_and_convert(dialog_, row, status_text, status_color);
+  }
+  ui.space(section_space);
+  if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});
+}
+
+}  // namespace quorvela

@@ -1,0 +1,55 @@
+// The application state and the main screen: a heading, three buttons that each pick a file and
+// convert it, and the status line. Only pick_and_convert writes the status; a click is handled
+// within the frame that reports it, so the frame shows the new status.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/file_dialog.h"
+#include "app/ui.h"
+#include "convert/conversion_result.h"
+
+namespace quorvela {
+
+using Conversion = ConversionResult (*)(std::string_view path);
+using SuccessText = std::string (*)(const ConversionSummary& summary);
+
+// One button of the main screen: its text, the filter of its dialog, and what it converts with.
+struct ButtonRow {
+  std::string_view text;
+  FileFilter filter;
+  Conversion convert;
+  SuccessText success_text;
+};
+
+// The KML, TXT and XML rows, top to bottom.
+std::span<const ButtonRow> main_screen_buttons();
+
+inline constexpr std::string_view heading_text = "Конвертер KML / TXT / XML -> CE0001.INT";
+inline constexpr float heading_size = 26;
+inline constexpr float section_space = 20;
+inline constexpr Size button_min_size{300, 40};
+
+// Picks a file through the dialog and converts it; a cancelled or failed dialog changes nothing.
+void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string& status_text,
+                      Rgba& status_color);
+
+class ConverterApp final : public App {
+ public:
+  explicit ConverterApp(FileDialog& dialog, std::span<const ButtonRow> buttons = main_screen_buttons())
+      : dialog_(dialog), buttons_(buttons) {}
+
+  // Draws the whole screen for one frame and handles a click on any button.
+  void update(Ui& ui) override;
+
+  std::string status_text;
+  Rgba status_color{0, 0, 0, 0};
+
+ private:
+  FileDialog& dialog_;
+  std::span<const ButtonRow> buttons_;
+};
+
+}  // namespace quorvela

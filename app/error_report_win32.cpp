@@ -1,0 +1,60 @@
+// Windows: the program is a GUI-subsystem one and has no console of its own. A standard error
+// handle that it was given (redirected to a file or a pipe) gets the line as UTF-8 bytes;
+// otherwise the line goes to the console of the parent process, when it was started from one.
+// Started from Explorer there is nobody to tell, and the exit status alone reports the failure.
+// The console's prompt may already have come back by then: cmd does not wait for GUI programs.
+#include "app/error_report.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <climits>
+#include <string>
+
+#include "app/win32_text.h"
+
+namespace quorvela {
+namespace {
+
+// A console takes UTF-16 (its code page does not matter then); anything else takes the bytes.
+bool write_line(HANDLE handle, const std::string& line) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || line.size() > static_cast<std::size_t>(INT_MAX))
+    return false;
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::optional<std::wstring> wide = wide_from_utf8(line);
+    if (!wide) return false;
+    DWORD written = 0;
+    return WriteConsoleW(handle, wide->data(), static_cast<DWORD>(wide->size()), &written, nullptr) &&
+           written == wide->size();
+  }
+  DWORD written = 0;
+  return WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+         written == line.size();
+}
+
+void write_to_parent_console(const std::string& line) {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (console != INVALID_HANDLE_VALUE) {
+    (void)write_line(console, line);
+    CloseHandle(console);
+  }
+  FreeConsole();
+}
+
+}  // namespace
+
+void report_error(std::string_view description) {
+  const std::string line = "Error: " + std::string(description) + "\n";
+  if (write_line(GetStdHandle(STD_ERROR_HANDLE), line)) return;
+  write_to_parent_console(line);
+}
+
+}  // namespace quorvela

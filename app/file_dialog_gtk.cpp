@@ -1,0 +1,78 @@
+#include "app/file_dialog_gtk.h"
+
+#include <gtk/gtk.h>
+
+#include <clocale>
+#include <string>
+
+#include "app/extension_pattern.h"
+#include "app/gtk_file_filter.h"
+
+namespace quorvela {
+namespace {
+
+void keep_recent_list(GtkRecentManager* /*manager*/) {}
+
+// Nothing is persisted: the dialog adds every picked file to the desktop's shared recent-files
+// list. Turning the list off is not enough: on the next change GTK then saves an empty list over
+// the user's whole recently-used.xbel. So the manager's save on change is replaced by nothing;
+// the user's list stays exactly as it was.
+void never_save_recent_files() {
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+  auto* recent_class = static_cast<GtkRecentManagerClass*>(g_type_class_ref(GTK_TYPE_RECENT_MANAGER));
+  recent_class->changed = keep_recent_list;  // the class stays referenced for the process
+}
+
+bool start_gtk() {
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GTK adopts the user's locale; number formatting and parsing must stay locale-free.
+  std::setlocale(LC_NUMERIC, "C");
+  never_save_recent_files();
+  return true;
+}
+
+// Lets GTK unmap the closed dialog now, before a long conversion freezes the thread.
+void settle_gtk_events() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+}  // namespace
+
+GtkFileFilter* make_gtk_file_filter(const FileFilter& filter) {
+  GtkFileFilter* gtk_filter = gtk_file_filter_new();
+  const std::string name(filter.name);
+  gtk_file_filter_set_name(gtk_filter, name.c_str());
+  gtk_file_filter_add_pattern(gtk_filter, case_insensitive_extension_pattern(filter.extension).c_str());
+  return gtk_filter;
+}
+
+std::optional<std::string> GtkFileDialog::pick_file(const FileFilter& filter) {
+  if (!started_ && !start_failed_) {
+    started_ = start_gtk();
+    start_failed_ = !started_;
+  }
+  if (!started_) return std::nullopt;
+
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  if (chooser == nullptr) return std::nullopt;
+
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), make_gtk_file_filter(filter));  // takes it
+
+  std::optional<std::string> path;
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    // Null for a file that has no local path (a remote location); nothing to convert then.
+    if (gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+      path = chosen;
+      g_free(chosen);
+    }
+  }
+  gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(chooser));
+  g_object_unref(chooser);
+  settle_gtk_events();
+  return path;
+}
+
+std::unique_ptr<FileDialog> make_native_file_dialog() { return std::make_unique<GtkFileDialog>(); }
+
+}  // namespace quorvela

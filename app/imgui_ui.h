@@ -1,0 +1,42 @@
+// The main screen's toolkit operations drawn with Dear ImGui, inside the full-window panel that
+// the window loop opens. Points become pixels through the display's content scale.
+#pragma once
+
+#include <string>
+
+#include "app/ui.h"
+
+struct ImFont;
+
+namespace quorvela {
+
+struct UiFonts {
+  ImFont* body = nullptr;     // the default text style
+  float body_size = 0;        // in points
+  ImFont* heading = nullptr;  // the heading text style
+  float heading_size = 0;     // in points
+};
+
+class ImGuiUi final : public Ui {
+ public:
+  ImGuiUi(UiFonts fonts, float content_scale) : fonts_(fonts), scale_(content_scale) {}
+
+  void space(float height) override;
+  void label(std::string_view text, const LabelStyle& style) override;
+  bool button(std::string_view text, Size min_size) override;
+
+  // Whether any button reported a click since the last call; the click's work has run then.
+  bool take_click() {
+    const bool clicked = clicked_;
+    clicked_ = false;
+    return clicked;
+  }
+
+ private:
+  UiFonts fonts_;
+  float scale_;
+  bool clicked_ = false;
+  std::string label_buffer_;  // ImGui wants button labels terminated by a zero byte
+};
+
+}  // namespace quorvela

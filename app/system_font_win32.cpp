@@ -1,0 +1,55 @@
+// Windows: the first of Segoe UI, Arial and Tahoma in the Fonts folder that the shell names
+// (FOLDERID_Fonts). The path is UTF-8, like every path the window program hands on; the window
+// loop reads the file through the file seam, which opens it by its UTF-16 name.
+#include "app/system_font_win32.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <memory>
+
+#include "app/system_font.h"
+#include "app/win32_text.h"
+
+namespace quorvela {
+namespace {
+
+struct TaskMemFree {
+  void operator()(wchar_t* text) const { CoTaskMemFree(text); }
+};
+
+bool is_file(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> find_font_in_folder(std::wstring_view folder) {
+  std::wstring path(folder);
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  const std::size_t folder_length = path.size();
+  for (std::wstring_view file : windows_font_files) {
+    path.resize(folder_length);
+    path += file;
+    if (is_file(path)) return utf8_from_wide(path);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> find_cyrillic_font() {
+  wchar_t* raw_folder = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &raw_folder);
+  const std::unique_ptr<wchar_t, TaskMemFree> folder(raw_folder);  // freed also on failure
+  if (FAILED(found) || folder == nullptr) return std::nullopt;
+  return find_font_in_folder(folder.get());
+}
+
+}  // namespace quorvela

@@ -1,0 +1,56 @@
+// The handful of drawing operations the main screen needs of a GUI toolkit. Sizes are in points;
+// the implementation turns them into pixels. One implementation draws with ImGui, a recording one
+// lets tests read the screen back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quorvela {
+
+struct Rgba {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t alpha = 0;
+
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+inline constexpr Rgba success_color{0, 255, 0, 255};
+inline constexpr Rgba failure_color{255, 0, 0, 255};
+
+struct LabelStyle {
+  bool heading = false;              // the toolkit's heading text style
+  std::optional<float> size;         // font size in points; the style's own size when absent
+  std::optional<Rgba> color;         // the normal text colour when absent
+
+  friend bool operator==(const LabelStyle&, const LabelStyle&) = default;
+};
+
+struct Size {
+  float width = 0;
+  float height = 0;
+
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Widgets are stacked top-down, each centred horizontally at its own size.
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  virtual void space(float height) = 0;
+  virtual void label(std::string_view text, const LabelStyle& style) = 0;
+  // True when the button was clicked, or activated from the keyboard, in this frame.
+  [[nodiscard]] virtual bool button(std::string_view text, Size min_size) = 0;
+};
+
+// What the window runs: one call per painted frame, which describes the whole screen anew.
+class App {
+ public:
+  virtual ~App() = default;
+  virtual void update(Ui& ui) = 0;
+};
+
+}  // namespace quorvela

@@ -1,0 +1,216 @@
+// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that queues up on
+// the window while a click's work holds the thread (a modal dialog, a long conversion) is dropped
+// afterwards instead of replayed: a click on the frozen window must not start anything.
+#include "app/window_loop.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+// Flat names: Debian keeps the backends in imgui/backends/, vcpkg next to imgui.h; the build
+// puts the right folder on the include path.
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <optional>
+#include <vector>
+
+#include "app/font_file.h"
+#include "app/imgui_ui.h"
+#include "app/system_font.h"
+
+namespace quorvela {
+namespace {
+
+constexpr float body_points = 16;
+constexpr float heading_points = 26;
+// Frames painted after each batch of input, so that hover, press and release settle.
+constexpr int frames_per_input = 3;
+
+std::string last_glfw_error;
+
+void remember_glfw_error(int /*code*/, const char* description) {
+  last_glfw_error = description != nullptr ? description : "unknown GLFW error";
+}
+
+std::string glfw_failure(const char* what) {
+  return last_glfw_error.empty() ? std::string(what) : std::string(what) + ": " + last_glfw_error;
+}
+
+// Basic Latin with Latin-1, Cyrillic, general punctuation: enough for every screen text and for
+// system error messages in Russian.
+constexpr ImWchar glyph_ranges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
+
+// While set, presses, typed characters and scrolling are dropped; releases still pass, so no key
+// or button stays down in ImGui's eyes.
+bool dropping_input = false;
+
+void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
+  if (dropping_input && action != GLFW_RELEASE) return;
+  ImGui_ImplGlfw_MouseButtonCallback(window, button, action, mods);
+}
+void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
+  if (dropping_input && action != GLFW_RELEASE) return;
+  ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+}
+void on_char(GLFWwindow* window, unsigned int code_point) {
+  if (!dropping_input) ImGui_ImplGlfw_CharCallback(window, code_point);
+}
+void on_scroll(GLFWwindow* window, double x, double y) {
+  if (!dropping_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
+}
+
+void install_input_callbacks(GLFWwindow* window) {
+  glfwSetWindowFocusCallback(window, ImGui_ImplGlfw_WindowFocusCallback);
+  glfwSetCursorEnterCallback(window, ImGui_ImplGlfw_CursorEnterCallback);
+  glfwSetMouseButtonCallback(window, on_mouse_button);
+  glfwSetScrollCallback(window, on_scroll);
+  glfwSetKeyCallback(window, on_key);
+  glfwSetCharCallback(window, on_char);
+  glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
+}
+
+void drop_queued_input() {
+  dropping_input = true;
+  glfwPollEvents();
+  dropping_input = false;
+}
+
+// The font file's bytes, read once; both sizes are made from them. The atlas only borrows
+// them, so they must outlive the ImGui context.
+std::optional<std::vector<unsigned char>> read_system_font() {
+  const std::optional<std::string> file = find_cyrillic_font();
+  if (!file) return std::nullopt;
+  return read_font_file(*file);
+}
+
+std::optional<UiFonts> load_fonts(std::vector<unsigned char>& font_bytes, float scale) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontConfig config;
+  config.FontDataOwnedByAtlas = false;
+  const int length = static_cast<int>(font_bytes.size());  // read_font_file keeps it within int
+  UiFonts fonts;
+  fonts.body = io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, body_points * scale, &config, glyph_ranges);
+  fonts.body_size = body_points;
+  fonts.heading =
+      io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, heading_points * scale, &config, glyph_ranges);
+  fonts.heading_size = heading_points;
+  if (fonts.body == nullptr || fonts.heading == nullptr) return std::nullopt;
+  return fonts;
+}
+
+// RAII for the pieces set up in order, torn down in reverse.
+struct GlfwSession {
+  ~GlfwSession() { glfwTerminate(); }
+};
+struct WindowHandle {
+  GLFWwindow* window;
+  ~WindowHandle() { glfwDestroyWindow(window); }
+};
+struct ImGuiSession {
+  ImGuiSession() { ImGui::CreateContext(); }
+  ~ImGuiSession() { ImGui::DestroyContext(); }
+};
+struct ImGuiGlfw {
+  bool ready;
+  ~ImGuiGlfw() {
+    if (ready) ImGui_ImplGlfw_Shutdown();
+  }
+};
+struct ImGuiOpenGl {
+  bool ready;
+  ~ImGuiOpenGl() {
+    if (ready) ImGui_ImplOpenGL3_Shutdown();
+  }
+};
+
+void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+#if IMGUI_VERSION_NUM < 18800
+  // ImGui before 1.88 presses the focused button with Space only; Enter presses it as well.
+  // (Later versions removed io.NavInputs and take Enter as activation themselves.)
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+#endif
+  ImGui::NewFrame();
+
+  // The central panel: fills the window, keeps the default margin and background, never scrolls.
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->WorkPos);
+  ImGui::SetNextWindowSize(viewport->WorkSize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  constexpr ImGuiWindowFlags panel = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
+                                     ImGuiWindowFlags_NoBringToFrontOnFocus;
+  ImGui::Begin("##main", nullptr, panel);
+  ImGui::PopStyleVar(2);
+  app.update(ui);
+  ImGui::End();
+
+  ImGui::Render();
+  int width = 0;
+  int height = 0;
+  glfwGetFramebufferSize(window, &width, &height);
+  glViewport(0, 0, width, height);
+  const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  glClearColor(background.x, background.y, background.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+Expected<WindowClosed, std::string> run_window(const std::string& title, const AppFactory& make_app) {
+  glfwSetErrorCallback(remember_glfw_error);
+  if (glfwInit() == GLFW_FALSE) return unexpected(glfw_failure("cannot start GLFW"));
+  GlfwSession glfw;
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  GLFWwindow* window = glfwCreateWindow(720, 400, title.c_str(), nullptr, nullptr);
+  if (window == nullptr) return unexpected(glfw_failure("cannot create the window and its OpenGL 3 context"));
+  WindowHandle window_handle{window};
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+
+  float scale = 1;
+  float scale_y = 1;
+  glfwGetWindowContentScale(window, &scale, &scale_y);
+  if (!(scale > 0)) scale = 1;
+
+  // Before the ImGui context, so that it outlives the atlas that borrows it.
+  std::optional<std::vector<unsigned char>> font_bytes = read_system_font();
+  if (!font_bytes) return unexpected(std::string("no system font with Cyrillic letters was found"));
+
+  ImGuiSession imgui;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing is persisted: no imgui.ini in the working directory
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ImGui::StyleColorsDark();
+  ImGui::GetStyle().ScaleAllSizes(scale);
+  const std::optional<UiFonts> fonts = load_fonts(*font_bytes, scale);
+  if (!fonts) return unexpected(std::string("the system font could not be loaded"));
+
+  // Callbacks are ours, so that queued input can be dropped; they hand everything else to ImGui.
+  ImGuiGlfw imgui_glfw{ImGui_ImplGlfw_InitForOpenGL(window, false)};
+  if (!imgui_glfw.ready) return unexpected(std::string("cannot connect ImGui to the window"));
+  install_input_callbacks(window);
+  ImGuiOpenGl imgui_gl{ImGui_ImplOpenGL3_Init("#version 130")};
+  if (!imgui_gl.ready) return unexpected(std::string("cannot set up OpenGL 3 drawing"));
+
+  ImGuiUi ui(*fonts, scale);
+  const std::unique_ptr<App> app = make_app();
+  while (glfwWindowShouldClose(window) == GLFW_FALSE) {
+    for (int frame = 0; frame < frames_per_input; ++frame) {
+      paint_frame(window, *app, ui);
+      if (ui.take_click()) drop_queued_input();
+    }
+    glfwWaitEvents();
+  }
+  return WindowClosed{};
+}
+
+}  // namespace quorvela

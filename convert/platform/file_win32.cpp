@@ -1,0 +1,143 @@
+// Win32 implementation of the file seam. Every open shares reading, writing and deleting, so
+// the converter never locks a file another program has open; paths arrive as UTF-8 and go to
+// the wide ("W") functions as UTF-16, so any name the file system allows works.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "convert/platform/file.h"
+
+namespace quorvela::platform {
+namespace {
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// ReadFile and WriteFile count in DWORDs; larger requests are served in several calls.
+constexpr std::size_t max_transfer = 1u << 30;
+
+OsError last_error() { return OsError{static_cast<int>(GetLastError())}; }
+
+bool is_trailing_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
+// Strict UTF-8 to UTF-16: a malformed path is the system's "no mapping" error, not a guess.
+Expected<std::wstring, OsError> to_wide(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return unexpected(OsError{ERROR_FILENAME_EXCED_RANGE});
+  const int length = static_cast<int>(text.size());
+  const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (needed <= 0) return unexpected(last_error());
+  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), needed) != needed)
+    return unexpected(last_error());
+  return wide;
+}
+
+std::string to_utf8(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return std::string();
+  std::string narrow(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
+  return narrow;
+}
+
+// The handle, or the system's error; *existed tells whether OPEN_ALWAYS found the file.
+Expected<HANDLE, OsError> open_handle(std::string_view path, DWORD access, DWORD disposition, bool* existed) {
+  auto wide = to_wide(path);
+  if (!wide) return unexpected(wide.error());
+  HANDLE handle = CreateFileW(wide->c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return unexpected(last_error());
+  if (existed != nullptr) *existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  return handle;
+}
+
+}  // namespace
+
+// Windows has no interrupted calls to repeat.
+bool OsError::interrupted() const { return false; }
+
+std::string system_message(int code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&buffer), 0,
+      nullptr);
+  std::wstring_view text(buffer, buffer != nullptr ? length : 0);
+  while (!text.empty() && is_trailing_space(text.back())) text.remove_suffix(1);
+  std::string message = to_utf8(text);
+  if (buffer != nullptr) LocalFree(buffer);
+  if (message.empty()) message = "Unknown error " + std::to_string(code);
+  return message;
+}
+
+Expected<std::monostate, OsError> File::close() {
+  if (!open_) return std::monostate{};
+  open_ = false;
+  if (!CloseHandle(handle_)) return unexpected(last_error());
+  return std::monostate{};
+}
+
+Expected<File, OsError> open_for_reading(std::string_view path) {
+  auto handle = open_handle(path, GENERIC_READ, OPEN_EXISTING, nullptr);
+  if (!handle) return unexpected(handle.error());
+  return File(*handle);
+}
+
+// OPEN_ALWAYS and then cutting to 0 rather than CREATE_ALWAYS: CREATE_ALWAYS refuses an
+// existing hidden or system file, and would replace the file's attributes.
+Expected<File, OsError> create_or_truncate(std::string_view path) {
+  bool existed = false;
+  auto handle = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS, &existed);
+  if (!handle) return unexpected(handle.error());
+  File file(*handle);
+  if (existed) {
+    auto cut = truncate_to_empty(file);
+    if (!cut) return unexpected(cut.error());
+  }
+  return file;
+}
+
+Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into) {
+  const DWORD wanted = static_cast<DWORD>(std::min(into.size(), max_transfer));
+  DWORD got = 0;
+  if (!ReadFile(file.handle(), into.data(), wanted, &got, nullptr)) return unexpected(last_error());
+  return static_cast<std::size_t>(got);
+}
+
+Expected<std::size_t, OsError> write(File& file, std::span<const std::byte> bytes) {
+  const DWORD offered = static_cast<DWORD>(std::min(bytes.size(), max_transfer));
+  DWORD accepted = 0;
+  if (!WriteFile(file.handle(), bytes.data(), offered, &accepted, nullptr)) return unexpected(last_error());
+  return static_cast<std::size_t>(accepted);
+}
+
+Expected<std::uint64_t, OsError> file_size(File& file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.handle(), &size)) return unexpected(last_error());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Expected<std::monostate, OsError> truncate_to_empty(File& file) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file.handle(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(file.handle()))
+    return unexpected(last_error());
+  return std::monostate{};
+}
+
+Expected<std::monostate, OsError> remove_file(std::string_view path) {
+  auto wide = to_wide(path);
+  if (!wide) return unexpected(wide.error());
+  if (!DeleteFileW(wide->c_str())) return unexpected(last_error());
+  return std::monostate{};
+}
+
+}  // namespace quorvela::platform

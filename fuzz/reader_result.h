@@ -1,0 +1,49 @@
+// What the reader targets compare between runs: the records' bytes, the counts and the status
+// text, or the error's status text. Status texts must always be valid UTF-8 (the status line
+// shows them as they are).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "convert/conversion_result.h"
+#include "convert/point_buffer.h"
+#include "convert/status_text.h"
+#include "convert/utf8.h"
+#include "fuzz/fuzz_check.h"
+
+namespace quorvela::fuzz {
+
+struct ReaderResult {
+  bool ok = false;
+  std::string records;  // the bytes that would go to "CE0001.INT"
+  std::string status;   // the status text the operator would see
+
+  friend bool operator==(const ReaderResult&, const ReaderResult&) = default;
+};
+
+inline std::string bytes_of(const PointBuffer& points) {
+  const auto bytes = points.bytes();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+inline ReaderResult failed(const ConversionError& error) {
+  ReaderResult result;
+  result.status = failure_text(error);
+  require(is_valid_utf8(result.status), "a failure text is not UTF-8", result.status);
+  require(!error.display_text().empty(), "an error without a text");
+  return result;
+}
+
+// The buffer must hold exactly point_count records.
+inline void require_consistent(const PointBuffer& points, std::uint64_t point_count) {
+  require(points.byte_size() == point_count * PointRecord::size, "record bytes are not 8 x point_count");
+  require(points.record_count() == point_count, "record count differs from point_count");
+}
+
+inline void require_same(const ReaderResult& a, const ReaderResult& b, const char* what) {
+  require(a.ok == b.ok && a.status == b.status, what, a.status + " / " + b.status);
+  require(a.records == b.records, what, "records differ");
+}
+
+}  // namespace quorvela::fuzz

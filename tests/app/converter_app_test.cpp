@@ -1,0 +1,274 @@
+// The main screen, frame by frame, through a recording toolkit and a scripted dialog: every
+// widget with its text, size and colour, and how a click, a cancel or a conversion changes it.
+#include "app/converter_app.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "convert/status_text.h"
+#include "convert/kml_reader.h"
+#include "convert/txt_reader.h"
+#include "convert/xml_reader.h"
+#include "tests/support/os_text.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/app/recording_ui.h"
+
+namespace quorvela {
+namespace {
+
+using testing::RecordingUi;
+using testing::ScriptedDialog;
+using testing::Widget;
+using quorvela::testing::hex;
+
+constexpr std::string_view kml_text = "Загрузить KML и Конвертировать";
+constexpr std::string_view txt_text = "Загрузить TXT и Конвертировать";
+constexpr std::string_view xml_text = "Загрузить XML и Конвертировать";
+
+struct Status {
+  std::string text;
+  Rgba color;
+};
+
+// The whole screen as the toolkit must receive it, with or without a status line.
+std::vector<Widget> expected_screen(const std::optional<Status>& status) {
+  std::vector<Widget> widgets = {
+      testing::space(20),
+      testing::label("Конвертер KML / TXT / XML -> CE0001.INT", LabelStyle{.heading = true, .size = 26, .color = {}}),
+      testing::space(20),
+      testing::button(std::string(kml_text), {300, 40}),
+      testing::button(std::string(txt_text), {300, 40}),
+      testing::button(std::string(xml_text), {300, 40}),
+      testing::space(20),
+  };
+  if (status) {
+    widgets.push_back(testing::label(status->text, LabelStyle{.heading = false, .size = {}, .color = status->color}));
+  }
+  return widgets;
+}
+
+// Stand-in conversions: the path decides the outcome, and every call is recorded.
+std::vector<std::string> conversion_calls;
+
+ConversionResult fake_conversion(std::string_view path) {
+  conversion_calls.emplace_back(path);
+  if (path == "/data/two points.kml") return ConversionSummary{2, 1, 16};
+  if (path == "/data/one point") return ConversionSummary{1, 0, 8};
+  return unexpected(ConversionError::from_reader("не читается: " + std::string(path)));
+}
+
+constexpr std::array<ButtonRow, 3> fake_rows = {{
+    {kml_text, {"KML", "kml"}, fake_conversion, kml_success_text},
+    {txt_text, {"TXT", "txt"}, fake_conversion, txt_success_text},
+    {xml_text, {"XML", "xml"}, fake_conversion, xml_success_text},
+}};
+
+class MainScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { conversion_calls.clear(); }
+
+  // One frame, optionally with a click on the button with this text.
+  const std::vector<Widget>& frame(std::optional<std::string_view> press = std::nullopt) {
+    ui.begin_frame(press ? std::optional<std::string>(*press) : std::nullopt);
+    app.update(ui);
+    return ui.widgets;
+  }
+
+  RecordingUi ui;
+  ScriptedDialog dialog{ui};
+  ConverterApp app{dialog, fake_rows};
+};
+
+const Status kml_success{"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}};
+const Status txt_success{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}};
+const Status xml_success{"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}};
+const Status kml_failure{"Ошибка: не читается: /data/missing.kml", {255, 0, 0, 255}};
+
+TEST_F(MainScreen, StartsWithTheHeadingAndButtonsAndNoStatusLine) {
+  EXPECT_EQ(app.status_text, "");
+  EXPECT_EQ(app.status_color, (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(frame(), expected_screen(std::nullopt));
+  EXPECT_EQ(frame(), expected_screen(std::nullopt));  // frames without input change nothing
+  EXPECT_TRUE(dialog.calls.empty());
+}
+
+TEST_F(MainScreen, ShowsTheStatusInTheFrameOfTheClick) {
+  const struct {
+    std::string_view press;
+    std::string path;
+    Status status;
+  } cases[] = {
+      {kml_text, "/data/two points.kml", kml_success},
+      {txt_text, "/data/one point", txt_success},
+      {xml_text, "/data/one point", xml_success},
+      {kml_text, "/data/missing.kml", kml_failure},
+      {txt_text, "/data/x.txt", {"Ошибка: не читается: /data/x.txt", {255, 0, 0, 255}}},
+      {xml_text, "/data/x.xml", {"Ошибка: не читается: /data/x.xml", {255, 0, 0, 255}}},
+  };
+  for (const auto& c : cases) {
+    dialog.answers = {c.path};
+    EXPECT_EQ(frame(c.press), expected_screen(c.status)) << c.press << " " << c.path;
+    EXPECT_EQ(app.status_text, c.status.text);
+    EXPECT_EQ(app.status_color, c.status.color);
+    EXPECT_EQ(frame(), expected_screen(c.status));  // and it stays
+  }
+  // Each conversion got the path exactly as the dialog returned it, once.
+  EXPECT_EQ(conversion_calls, (std::vector<std::string>{"/data/two points.kml", "/data/one point", "/data/one point",
+                                                        "/data/missing.kml", "/data/x.txt", "/data/x.xml"}));
+}
+
+TEST_F(MainScreen, EachButtonOpensItsDialogWithItsOneFilterBeforeTheNextWidget) {
+  const struct {
+    std::string_view press;
+    std::string_view name;
+    std::string_view extension;
+    std::size_t widgets_before;  // the pressed button is the last widget added
+  } cases[] = {
+      {kml_text, "KML", "kml", 4},
+      {txt_text, "TXT", "txt", 5},
+      {xml_text, "XML", "xml", 6},
+  };
+  for (const auto& c : cases) {
+    dialog.calls.clear();
+    dialog.answers = {std::nullopt};
+    frame(c.press);
+    ASSERT_EQ(dialog.calls.size(), 1u) << c.press;
+    EXPECT_EQ(dialog.calls[0].filter_name, c.name);
+    EXPECT_EQ(dialog.calls[0].extension, c.extension);
+    EXPECT_EQ(dialog.calls[0].widgets_before, c.widgets_before);
+  }
+}
+
+TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
+  // From each state: none, success, failure; then every button's dialog is cancelled.
+  const struct {
+    std::optional<std::string> setup_path;
+    std::optional<Status> status;
+  } cases[] = {
+      {std::nullopt, std::nullopt},
+      {"/data/two points.kml", kml_success},
+      {"/data/missing.kml", kml_failure},
+  };
+  for (const auto& c : cases) {
+    if (c.setup_path) {
+      dialog.answers = {*c.setup_path};
+      frame(kml_text);
+    }
+    conversion_calls.clear();
+    for (std::string_view press : {kml_text, txt_text, xml_text}) {
+      dialog.answers = {std::nullopt};
+      EXPECT_EQ(frame(press), expected_screen(c.status)) << press;
+    }
+    EXPECT_TRUE(conversion_calls.empty());
+    EXPECT_EQ(app.status_text, c.status ? c.status->text : "");
+    EXPECT_EQ(app.status_color, c.status ? c.status->color : (Rgba{0, 0, 0, 0}));
+  }
+}
+
+TEST_F(MainScreen, SuccessAfterFailureAndFailureAfterSuccessReplaceTheWholeLine) {
+  const struct {
+    std::string_view press;
+    std::string path;
+    Status status;
+  } steps[] = {
+      {kml_text, "/data/missing.kml", kml_failure},
+      {kml_text, "/data/two points.kml", kml_success},
+      {kml_text, "/data/missing.kml", kml_failure},
+      {txt_text, "/data/one point", txt_success},
+      {txt_text, "/data/one point", txt_success},  // the same outcome again: an equal line
+      {xml_text, "/data/one point", xml_success},
+  };
+  for (const auto& s : steps) {
+    dialog.answers = {s.path};
+    EXPECT_EQ(frame(s.press), expected_screen(s.status)) << s.path;
+  }
+}
+
+// The table the program runs with: texts, filters and success texts of the three rows.
+TEST(MainScreenButtons, AreKmlTxtXmlWithTheirFiltersAndTexts) {
+  const std::span<const ButtonRow> rows = main_screen_buttons();
+  ASSERT_EQ(rows.size(), 3u);
+  const struct {
+    std::string_view text;
+    FileFilter filter;
+    SuccessText success_text;
+  } expected[] = {
+      {kml_text, {"KML", "kml"}, kml_success_text},
+      {txt_text, {"TXT", "txt"}, txt_success_text},
+      {xml_text, {"XML", "xml"}, xml_success_text},
+  };
+  EXPECT_EQ(rows[0].convert, &convert_kml);
+  EXPECT_EQ(rows[1].convert, &convert_txt);
+  EXPECT_EQ(rows[2].convert, &convert_xml);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].text, expected[i].text);
+    EXPECT_EQ(rows[i].filter, expected[i].filter);
+    EXPECT_EQ(rows[i].success_text, expected[i].success_text) << rows[i].text;
+  }
+
+  RecordingUi ui;
+  ScriptedDialog dialog{ui};
+  ConverterApp app{dialog};
+  ui.begin_frame();
+  app.update(ui);
+  EXPECT_EQ(ui.widgets, expected_screen(std::nullopt));
+}
+
+// Clicks through to the real conversions: the file written (or left as it was) and the line shown.
+TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
+  const std::string previous = "previous";  // CE0001.INT before the click
+  const struct {
+    std::string_view press;
+    std::string input;  // the content of the file the dialog returns
+    std::string output_hex;
+    Status status;
+  } cases[] = {
+      {kml_text, "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></Placemark></kml>",
+       "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01",
+       {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}}},
+      {kml_text, "<kml><Placemark><coordinates>37.6,55.7</coordinates></Document></kml>", hex(previous),
+       {"Ошибка: XML ошибка: Expecting </Placemark> found </Document>", {255, 0, 0, 255}}},
+      {txt_text, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
+       {"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}},
+      {txt_text, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+      {xml_text, "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>",
+       "32 C4 52 03 72 00 3E 02", {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}}},
+  };
+  for (const auto& c : cases) {
+    quorvela::testing::ScratchDir scratch;
+    const std::filesystem::path input = scratch.path() / "input";
+    const std::filesystem::path output = scratch.path() / "CE0001.INT";
+    quorvela::testing::write_file(input, c.input);
+    quorvela::testing::write_file(output, previous);
+    RecordingUi ui;
+    ScriptedDialog dialog{ui};
+    ConverterApp app{dialog};
+    dialog.answers = {input.string()};
+    ui.begin_frame(std::string(c.press));
+    app.update(ui);
+    EXPECT_EQ(ui.widgets, expected_screen(c.status)) << c.input;
+    EXPECT_EQ(hex(quorvela::testing::read_file(output)), c.output_hex) << c.input;
+  }
+}
+
+TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
+  quorvela::testing::ScratchDir scratch;
+  for (std::string_view press : {kml_text, txt_text, xml_text}) {
+    RecordingUi ui;
+    ScriptedDialog dialog{ui};
+    ConverterApp app{dialog};
+    dialog.answers = {(scratch.path() / "missing").string()};
+    ui.begin_frame(std::string(press));
+    app.update(ui);
+    // Both systems give a missing file the code 2 (ENOENT, ERROR_FILE_NOT_FOUND).
+    const std::string error = "Ошибка: " + testing::expected_os_text(2, "No such file or directory");
+    EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}})) << press;
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "CE0001.INT"));
+}
+
+}  // namespace
+}  // namespace quorvela

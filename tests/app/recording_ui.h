@@ -1,0 +1,102 @@
+// Test doubles for the main screen: a toolkit that records every widget of a frame and reports a
+// click on the button it is told to press, and a dialog that answers from a script.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/file_dialog.h"
+#include "app/ui.h"
+
+namespace quorvela::testing {
+
+struct Widget {
+  enum class Kind { space, label, button };
+  Kind kind;
+  std::string text;
+  float height = 0;    // of a space
+  LabelStyle style{};  // of a label
+  Size min_size{};     // of a button
+
+  friend bool operator==(const Widget&, const Widget&) = default;
+};
+
+inline Widget space(float height) { return {Widget::Kind::space, "", height, {}, {}}; }
+inline Widget label(std::string text, LabelStyle style) { return {Widget::Kind::label, std::move(text), 0, style, {}}; }
+inline Widget button(std::string text, Size min_size) { return {Widget::Kind::button, std::move(text), 0, {}, min_size}; }
+
+inline std::ostream& operator<<(std::ostream& out, const Widget& w) {
+  switch (w.kind) {
+    case Widget::Kind::space: return out << "space(" << w.height << ")";
+    case Widget::Kind::button:
+      return out << "button(\"" << w.text << "\", " << w.min_size.width << "x" << w.min_size.height << ")";
+    case Widget::Kind::label:
+      out << "label(\"" << w.text << "\"" << (w.style.heading ? ", heading" : "");
+      if (w.style.size) out << ", size " << *w.style.size;
+      if (w.style.color) {
+        out << ", rgba " << int{w.style.color->red} << "," << int{w.style.color->green} << ","
+            << int{w.style.color->blue} << "," << int{w.style.color->alpha};
+      }
+      return out << ")";
+  }
+  return out;
+}
+
+class RecordingUi final : public Ui {
+ public:
+  // Starts a new frame in which the button with this text (if any) reports a click.
+  void begin_frame(std::optional<std::string> press = std::nullopt) {
+    widgets.clear();
+    press_ = std::move(press);
+  }
+
+  void space(float height) override { widgets.push_back(testing::space(height)); }
+  void label(std::string_view text, const LabelStyle& style) override {
+    widgets.push_back(testing::label(std::string(text), style));
+  }
+  bool button(std::string_view text, Size min_size) override {
+    widgets.push_back(testing::button(std::string(text), min_size));
+    return press_ && *press_ == text;
+  }
+
+  std::vector<Widget> widgets;
+
+ private:
+  std::optional<std::string> press_;
+};
+
+class ScriptedDialog final : public FileDialog {
+ public:
+  struct Call {
+    std::string filter_name;
+    std::string extension;
+    std::size_t widgets_before;  // widgets of the frame added when the dialog was shown
+  };
+
+  explicit ScriptedDialog(const RecordingUi& ui) : ui_(ui) {}
+
+  // The answers of the next dialogs, in order: a path, or nothing for a cancel.
+  std::deque<std::optional<std::string>> answers;
+  std::vector<Call> calls;
+
+  std::optional<std::string> pick_file(const FileFilter& filter) override {
+    calls.push_back({std::string(filter.name), std::string(filter.extension), ui_.widgets.size()});
+    if (answers.empty()) {
+      ADD_FAILURE() << "a dialog was shown that the test did not expect";
+      return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+
+ private:
+  const RecordingUi& ui_;
+};
+
+}  // namespace quorvela::testing

@@ -1,0 +1,254 @@
+// The Win32 file seam: error texts in the system's words, UTF-8 paths with Cyrillic names,
+// opens that share everything, and reads and writes of whole buffers. Wine's message texts
+// differ from Windows' own, so the texts are checked for their form, not their words.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "convert/byte_source.h"
+#include "convert/int_file.h"
+#include "convert/platform/file.h"
+#include "convert/utf8.h"
+#include "tests/support/records.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::hex;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::wstring wide(std::string_view text) {
+  const fs::path path(std::u8string(text.begin(), text.end()));
+  return path.wstring();
+}
+
+// Everything the file holds, read through the seam in read_buffer_size pieces.
+std::string read_all(platform::File& file) {
+  std::string bytes;
+  std::array<std::byte, read_buffer_size> buffer;
+  for (;;) {
+    auto n = platform::read(file, buffer);
+    if (!n) return "read failed: " + os_error_text(n.error());
+    if (*n == 0) return bytes;
+    bytes.append(reinterpret_cast<const char*>(buffer.data()), *n);
+  }
+}
+
+// Another program's handle on a file, with the sharing it chooses.
+struct OtherHandle {
+  OtherHandle(const char* name, DWORD access, DWORD sharing)
+      : handle(CreateFileW(wide(name).c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~OtherHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  HANDLE handle;
+};
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+using testing::two_records;
+using testing::two_records_hex;
+
+// The system's words, trimmed, in UTF-8, followed by the code as Windows numbers it.
+void expect_os_error_text(const std::string& text, int code) {
+  const std::string suffix = " (os error " + std::to_string(code) + ")";
+  ASSERT_GT(text.size(), suffix.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
+  const std::string message = text.substr(0, text.size() - suffix.size());
+  EXPECT_EQ(message, platform::system_message(code));
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << text;
+  EXPECT_NE(message.back(), ' ') << text;
+  EXPECT_TRUE(is_valid_utf8(message)) << text;
+}
+
+TEST(Win32SystemMessage, IsTheSystemTextWithoutItsLineBreak) {
+  for (int code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
+    SCOPED_TRACE(code);
+    expect_os_error_text(os_error_text({code}), code);
+  }
+}
+
+TEST(Win32SystemMessage, ErrorsAreNeverInterrupted) {
+  EXPECT_FALSE(platform::OsError{ERROR_OPERATION_ABORTED}.interrupted());
+  EXPECT_FALSE(platform::OsError{4}.interrupted());  // EINTR's number means nothing here
+}
+
+TEST(Win32OpenForReading, MissingFileAndMissingFolderAreCodesTwoAndThree) {
+  ScratchDir dir;
+  const struct {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"missing.kml", ERROR_FILE_NOT_FOUND},
+      {"no-such-folder\\missing.kml", ERROR_PATH_NOT_FOUND},
+      {"no-such-folder/missing.kml", ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto file = platform::open_for_reading(c.path);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().code, c.code);
+    const auto error = ConversionError::from_os(file.error());
+    EXPECT_EQ(error.os_code(), c.code);
+    expect_os_error_text(error.display_text(), c.code);
+  }
+}
+
+TEST(Win32OpenForReading, CyrillicFolderAndFileNames) {
+  ScratchDir dir;
+  const fs::path folder = dir.path() / u8"Зона Москва";
+  fs::create_directory(folder);
+  write_file(folder / u8"точки.kml", "<kml>37.6,55.7</kml>");
+  auto file = platform::open_for_reading(utf8(folder / u8"точки.kml"));
+  ASSERT_TRUE(file) << os_error_text(file.error());
+  EXPECT_EQ(read_all(*file), "<kml>37.6,55.7</kml>");
+}
+
+TEST(Win32OpenForReading, PathThatIsNotUtf8IsTheSystemsNoMappingError) {
+  ScratchDir dir;
+  auto file = platform::open_for_reading("\xD0\x97\xFF.kml");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().code, ERROR_NO_UNICODE_TRANSLATION);
+}
+
+TEST(Win32OpenForReading, TakesNoLock) {
+  // While the converter reads an input, other programs may still write and delete it.
+  ScratchDir dir;
+  write_file("zone.txt", "37.6,55.7\n");
+  auto file = platform::open_for_reading("zone.txt");
+  ASSERT_TRUE(file);
+  {
+    OtherHandle writer("zone.txt", GENERIC_WRITE, share_all);
+    EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE) << GetLastError();
+  }
+  EXPECT_TRUE(DeleteFileW(L"zone.txt")) << GetLastError();
+  EXPECT_EQ(read_all(*file), "37.6,55.7\n");
+}
+
+TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
+  ScratchDir dir;
+  write_file("CE0001.INT", std::string(800, '\x7F'));
+  auto reader = platform::open_for_reading("CE0001.INT");
+  ASSERT_TRUE(reader);
+  const auto size = write_int_file(two_records());
+  ASSERT_TRUE(size) << size.error().display_text();
+  EXPECT_EQ(*size, 16u);
+  EXPECT_EQ(hex(read_all(*reader)), two_records_hex);
+}
+
+TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous output, longer than two records");
+  OtherHandle other("CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
+  ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
+  const auto size = write_int_file(two_records());
+  ASSERT_TRUE(size) << size.error().display_text();
+  EXPECT_EQ(*size, 16u);
+  EXPECT_EQ(hex(read_file("CE0001.INT")), two_records_hex);
+}
+
+TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous output");
+  {
+    OtherHandle other("CE0001.INT", GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
+    const auto size = write_int_file(two_records());
+    ASSERT_FALSE(size);
+    EXPECT_EQ(size.error().os_code(), ERROR_SHARING_VIOLATION);
+    expect_os_error_text(size.error().display_text(), ERROR_SHARING_VIOLATION);
+  }
+  EXPECT_EQ(read_file("CE0001.INT"), "previous output");
+}
+
+TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous output");
+  ASSERT_TRUE(SetFileAttributesW(L"CE0001.INT", FILE_ATTRIBUTE_HIDDEN));
+  const auto size = write_int_file(two_records());
+  ASSERT_TRUE(size) << size.error().display_text();
+  EXPECT_EQ(hex(read_file("CE0001.INT")), two_records_hex);
+}
+
+TEST(Win32WriteIntFile, WritesIntoACyrillicWorkingDirectory) {
+  ScratchDir dir;
+  const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  const auto size = write_int_file(two_records());
+  ASSERT_TRUE(size) << size.error().display_text();
+  EXPECT_EQ(*size, 16u);
+  fs::current_path(dir.path());
+  EXPECT_EQ(hex(read_file(folder / "CE0001.INT")), two_records_hex);
+  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
+}
+
+TEST(Win32WriteIntFile, LargeBufferIsWrittenWhole) {
+  // Far more than one read buffer, and not a multiple of any power of two above 8.
+  ScratchDir dir;
+  constexpr int count = 300'007;
+  PointBuffer buffer;
+  for (int i = 0; i < count; ++i) buffer.append(i, -i);
+  const std::string expected(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.bytes().size());
+  const auto size = write_int_file(std::move(buffer));
+  ASSERT_TRUE(size) << size.error().display_text();
+  EXPECT_EQ(*size, 8u * count);
+  const std::string written = read_file("CE0001.INT");
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected);
+}
+
+TEST(Win32Write, WriteThroughAReadOnlyHandleIsTheSystemError) {
+  ScratchDir dir;
+  write_file("zone.txt", "unchanged");
+  auto file = platform::open_for_reading("zone.txt");
+  ASSERT_TRUE(file);
+  const std::array<std::byte, 4> bytes{};
+  auto written = platform::write(*file, bytes);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().code, ERROR_ACCESS_DENIED);
+  expect_os_error_text(os_error_text(written.error()), ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(file->close());
+  EXPECT_EQ(read_file("zone.txt"), "unchanged");
+}
+
+TEST(Win32FileSize, ReportsTheSizeOfTheOpenFileAndTruncationCutsIt) {
+  ScratchDir dir;
+  write_file("CE0001.INT", std::string(12345, 'x'));
+  auto file = platform::create_or_truncate("CE0001.INT");
+  ASSERT_TRUE(file);
+  auto empty = platform::file_size(*file);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, 0u);
+  const std::string bytes(9000, 'y');
+  auto written = platform::write(*file, std::as_bytes(std::span(bytes)));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, 9000u);
+  EXPECT_EQ(*platform::file_size(*file), 9000u);
+  ASSERT_TRUE(platform::truncate_to_empty(*file));
+  EXPECT_EQ(*platform::file_size(*file), 0u);
+  ASSERT_TRUE(file->close());
+  ASSERT_TRUE(platform::remove_file("CE0001.INT"));
+  EXPECT_FALSE(fs::exists("CE0001.INT"));
+  auto again = platform::remove_file("CE0001.INT");
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().code, ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace quorvela

@@ -1,0 +1,57 @@
+// write_int_file against the open failures Windows gives: a folder in the place of the output
+// and a read-only output. Both are "access denied" (5); the file or folder stays as it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "convert/int_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+PointBuffer one_record() {
+  PointBuffer buffer;
+  buffer.append(55755826, 37617778);
+  return buffer;
+}
+
+std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
+
+TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
+  ScratchDir dir;
+  fs::create_directory("CE0001.INT");
+  const auto size = write_int_file(one_record());
+  ASSERT_FALSE(size);
+  EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(size.error().display_text(), access_denied_text());
+  EXPECT_TRUE(fs::is_directory("CE0001.INT"));
+}
+
+TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous output");
+  ASSERT_TRUE(SetFileAttributesW(L"CE0001.INT", FILE_ATTRIBUTE_READONLY));
+  // Wine maps the attribute to the Unix file mode, which root may ignore; Windows never does.
+  HANDLE probe = CreateFileW(L"CE0001.INT", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    GTEST_SKIP() << "this system lets the process write read-only files";
+  }
+  const auto size = write_int_file(one_record());
+  ASSERT_FALSE(size);
+  EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(size.error().display_text(), access_denied_text());
+  EXPECT_EQ(read_file("CE0001.INT"), "previous output");
+}
+
+}  // namespace
+}  // namespace quorvela

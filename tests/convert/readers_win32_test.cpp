@@ -1,0 +1,84 @@
+// The readers on Windows, end to end through the Win32 file seam: inputs under Cyrillic names,
+// and the open failures Windows reports where Linux fails only at the first read.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "convert/kml_reader.h"
+#include "convert/txt_reader.h"
+#include "convert/xml_reader.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quorvela {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::hex;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
+
+// A folder cannot be opened as a file on Windows: the open fails, so nothing is read.
+TEST(ReadersOnWindows, AFolderAsInputIsAccessDeniedAndKeepsThePreviousOutput) {
+  ScratchDir dir;
+  write_file("CE0001.INT", "previous");
+  const struct {
+    const char* folder;
+    ConversionResult (*convert)(std::string_view);
+  } cases[] = {{"folder.kml", convert_kml}, {"folder.txt", convert_txt}, {"folder.xml", convert_xml}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::create_directory(c.folder);
+    const auto result = c.convert(c.folder);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().display_text(), access_denied_text());
+    EXPECT_EQ(read_file("CE0001.INT"), "previous");
+  }
+}
+
+TEST(ReadersOnWindows, TextPairsUnderACyrillicNameIntoACyrillicFolder) {
+  ScratchDir dir;
+  const fs::path input = dir.path() / u8"Исходные" / u8"точки зоны.txt";
+  fs::create_directory(input.parent_path());
+  write_file(input, "151.209296,-33.86882\r\n30.5,60.25\r\n");
+  fs::create_directory(u8"Результат");
+  fs::current_path(u8"Результат");
+  const auto result = convert_txt(utf8(input));
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(result->file_size, 16u);
+  EXPECT_EQ(hex(read_file(dir.path() / u8"Результат" / "CE0001.INT")),
+            "EC 33 FB FD 50 45 03 09 90 57 97 03 A0 64 D1 01");
+}
+
+TEST(ReadersOnWindows, KmlAndXmlUnderCyrillicNames) {
+  ScratchDir dir;
+  const fs::path folder = dir.path() / u8"Зоны";
+  fs::create_directory(folder);
+  write_file(folder / u8"граница.kml", "<kml><coordinates>37.617778,55.755826</coordinates></kml>");
+  write_file(folder / u8"граница.xml", "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/></Zones>");
+  const struct {
+    const char8_t* name;
+    ConversionResult (*convert)(std::string_view);
+  } cases[] = {{u8"граница.kml", convert_kml}, {u8"граница.xml", convert_xml}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(utf8(c.name));
+    fs::remove("CE0001.INT");
+    const auto result = c.convert(utf8(folder / c.name));
+    ASSERT_TRUE(result) << result.error().display_text();
+    EXPECT_EQ(result->point_count, 1u);
+    EXPECT_EQ(hex(read_file("CE0001.INT")), "32 C4 52 03 72 00 3E 02");
+  }
+}
+
+}  // namespace
+}  // namespace quorvela
