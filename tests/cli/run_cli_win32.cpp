@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace quorvela::testing {
@@ -76,8 +77,15 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& std
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  // Wine on a loaded machine now and then fails to start a process; a few tries keep that
+  // from reading as a failure of the program under test, and the last error is kept.
+  BOOL started = FALSE;
+  DWORD start_error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt != 0) Sleep(200);
+    started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    if (!started) start_error = GetLastError();
+  }
   // Only the child may hold the write ends now, so the pipes end when it exits.
   CloseHandle(out_write);
   CloseHandle(err_write);
@@ -85,6 +93,7 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& std
   if (!started) {
     if (out_read != nullptr) CloseHandle(out_read);
     CloseHandle(err_read);
+    run.err = "runner: CreateProcessW failed with error " + std::to_string(start_error);
     return run;
   }
   std::thread err_reader(drain, err_read, std::ref(run.err));
