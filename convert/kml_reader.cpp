@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::string_view qualifying_suffix = "coordinates";
 
+// An indented "lon,lat,alt" line takes about 30 to 40 bytes; markup around the rings adds more.
+constexpr std::uint64_t input_bytes_per_tuple = 24;
+
 // One table lookup per byte finds the tuple's end and its first two commas in a single pass.
 enum : unsigned char { plain_byte = 0, comma_byte = 1, ascii_space = 2, maybe_space = 3 };
 
@@ -85,6 +88,10 @@ class CoordinateCollector {
     }
   }
 
+  explicit CoordinateCollector(std::uint64_t input_size) {
+    result_.points.reserve_for_input(input_size, input_bytes_per_tuple);
+  }
+
   KmlPoints take() { return std::move(result_); }
 
  private:
@@ -100,10 +107,10 @@ class CoordinateCollector {
       return;
     }
     const std::size_t latitude_end = second_comma == npos ? end : second_comma;
-    const auto longitude = parse_decimal(text.substr(start, first_comma - start));
-    const auto latitude = parse_decimal(text.substr(first_comma + 1, latitude_end - first_comma - 1));
-    if (longitude && latitude) {
-      result_.points.append(scale_rounded(*latitude), scale_rounded(*longitude));
+    const ParsedDecimal longitude = parse_decimal_fields(text.substr(start, first_comma - start));
+    const ParsedDecimal latitude = parse_decimal_fields(text.substr(first_comma + 1, latitude_end - first_comma - 1));
+    if (longitude.ok && latitude.ok) {
+      result_.points.append(scale_rounded(latitude.value), scale_rounded(longitude.value));
       ++result_.point_count;
     } else {
       ++result_.error_count;
@@ -115,11 +122,11 @@ class CoordinateCollector {
 
 }  // namespace
 
-Expected<KmlPoints, ConversionError> read_kml(ByteSource& source) {
+Expected<KmlPoints, ConversionError> read_kml(ByteSource& source, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
   std::string unescaped;
-  CoordinateCollector collector;
+  CoordinateCollector collector(input_size);
   bool coordinates_pending = false;
   for (;;) {
     auto event = reader.read_event(event_buffer);
@@ -146,7 +153,8 @@ ConversionResult convert_kml(std::string_view path) {
   auto file = platform::open_for_reading(path);
   if (!file) return unexpected(ConversionError::from_os(file.error()));
   FileSource source(*file);
-  auto read = read_kml(source);
+  const auto input_size = platform::file_size(*file);  // a hint only: without it the buffer just grows
+  auto read = read_kml(source, input_size ? *input_size : 0);
   if (!read) return unexpected(std::move(read.error()));
   // The input stays open until the output is written and measured; it closes on return.
   auto size = write_int_file(std::move(read->points));

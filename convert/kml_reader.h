@@ -22,8 +22,9 @@ struct KmlPoints {
 };
 
 // Reads a whole KML document. Fails with "XML ошибка: " and the reader's error, or with the
-// unescape error of a coordinates text alone.
-Expected<KmlPoints, ConversionError> read_kml(ByteSource& source);
+// unescape error of a coordinates text alone. input_size, when known, sizes the record buffer
+// up front; the result does not depend on it.
+Expected<KmlPoints, ConversionError> read_kml(ByteSource& source, std::uint64_t input_size = 0);
 
 // Opens the file, reads it with read_kml and writes "CE0001.INT" only when all of it was read.
 ConversionResult convert_kml(std::string_view path);

@@ -30,6 +30,12 @@ void PointBuffer::reserve(std::size_t records) {
   if (size_ == 0 && new_capacity >= huge_page_hint_size) platform::advise_huge_pages(data_.get(), new_capacity);
 }
 
+void PointBuffer::reserve_for_input(std::uint64_t input_size, std::uint64_t input_bytes_per_record) {
+  constexpr std::uint64_t max_records = std::uint64_t{32} << 20;  // 256 MiB of records
+  const std::uint64_t records = input_size / (input_bytes_per_record == 0 ? 1 : input_bytes_per_record);
+  reserve(static_cast<std::size_t>(records < max_records ? records : max_records));
+}
+
 void PointBuffer::resize_block(std::size_t new_capacity) {
   void* bigger = std::realloc(data_.get(), new_capacity);
   if (bigger == nullptr) throw std::bad_alloc();  // as new would: running out of memory is not handled

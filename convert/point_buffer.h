@@ -44,6 +44,11 @@ class PointBuffer {
   // and on some systems first-touch faults of small pages cost more than the conversion itself.
   void reserve(std::size_t records);
 
+  // Reserves for an input of input_size bytes in which a record takes about
+  // input_bytes_per_record bytes (capped at 256 MiB): a typical file fits one block, a sparse
+  // one commits at most that share of its size, and a denser one grows by doubling from there.
+  void reserve_for_input(std::uint64_t input_size, std::uint64_t input_bytes_per_record);
+
   // Frees the memory; the buffer is empty afterwards.
   void release();
 

@@ -101,21 +101,15 @@ TextLineReader::LineResult TextLineReader::assemble_long_line() {
 
 namespace {
 
-// A pair with six decimals and its line end takes about 20 bytes, so one record per 16 bytes of
-// input holds a typical file in one block, while a file of few data lines commits at most half
-// its size (and never more than the cap); a denser file simply grows by doubling from there.
-std::size_t expected_records(std::uint64_t input_size) {
-  constexpr std::uint64_t bytes_per_record = 16;
-  constexpr std::uint64_t max_records = std::uint64_t{32} << 20;  // 256 MiB of records
-  return static_cast<std::size_t>(std::min(input_size / bytes_per_record, max_records));
-}
+// A pair with six decimals and its line end takes about 20 bytes.
+constexpr std::uint64_t input_bytes_per_pair = 16;
 
 }  // namespace
 
 Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_t input_size) {
   TextLineReader lines(source);
   PointBuffer points;
-  points.reserve(expected_records(input_size));
+  points.reserve_for_input(input_size, input_bytes_per_pair);
   for (;;) {
     auto next = lines.next_line();
     if (!next) return unexpected(to_conversion_error(next.error()));

@@ -45,21 +45,25 @@ bool is_ascii(std::string_view text) {
   return any < 0x80;
 }
 
+// A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
+constexpr std::uint64_t input_bytes_per_zone = 32;
+
 std::optional<double> degrees(std::optional<std::string_view> raw, std::string& scratch) {
   if (!raw) return std::nullopt;
   // ASCII is valid UTF-8 and decodes to itself, so nearly every value skips the decode.
-  const auto value = parse_decimal(is_ascii(*raw) ? *raw : decode_utf8_lossy(*raw, scratch));
-  if (!value) return std::nullopt;
-  return *value;
+  const ParsedDecimal value = parse_decimal_fields(is_ascii(*raw) ? *raw : decode_utf8_lossy(*raw, scratch));
+  if (!value.ok) return std::nullopt;
+  return value.value;
 }
 
 }  // namespace
 
-Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source) {
+Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
   std::string scratch;
   XmlZones zones;
+  zones.points.reserve_for_input(input_size, input_bytes_per_zone);
   for (;;) {
     auto event = reader.read_event(event_buffer);
     if (!event) {
@@ -82,7 +86,8 @@ ConversionResult convert_xml(std::string_view path) {
   auto file = platform::open_for_reading(path);
   if (!file) return unexpected(ConversionError::from_os(file.error()));
   FileSource source(*file);
-  auto read = read_xml_zones(source);
+  const auto input_size = platform::file_size(*file);  // a hint only: without it the buffer just grows
+  auto read = read_xml_zones(source, input_size ? *input_size : 0);
   if (!read) return unexpected(std::move(read.error()));
   auto size = write_int_file(std::move(read->points));
   if (!size) return unexpected(std::move(size.error()));

@@ -20,8 +20,9 @@ struct XmlZones {
 };
 
 // Reads zones up to the end of the document or its first malformation. Fails only when the
-// source fails, with the operating system's error.
-Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source);
+// source fails, with the operating system's error. input_size, when known, sizes the record
+// buffer up front; the result does not depend on it.
+Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source, std::uint64_t input_size = 0);
 
 // Opens the file, reads it with read_xml_zones and writes "CE0001.INT" when that succeeds.
 ConversionResult convert_xml(std::string_view path);

@@ -22,9 +22,9 @@ using testing::ScratchDir;
 using testing::write_file;
 
 // "records | errors=E", or "fail: <display text>".
-std::string kml(std::string_view document, std::size_t chunk = 8192) {
+std::string kml(std::string_view document, std::size_t chunk = 8192, std::uint64_t size_hint = 0) {
   MemorySource source(document, chunk);
-  auto read = read_kml(source);
+  auto read = read_kml(source, size_hint);
   if (!read) return "fail: " + read.error().display_text();
   EXPECT_EQ(read->point_count, read->points.record_count());
   return records_text(read->points.bytes()) + " | errors=" + std::to_string(read->error_count);
@@ -119,6 +119,10 @@ TEST(KmlReader, TheSameResultWhateverTheChunks) {
   const std::string whole = kml(doc);
   EXPECT_NE(whole.find("errors=3000"), std::string::npos);
   for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(kml(doc, chunk), whole) << chunk;
+  // The input-size hint only sizes the record buffer.
+  for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{doc.size()}, std::uint64_t{1} << 40}) {
+    EXPECT_EQ(kml(doc, 8192, hint), whole) << hint;
+  }
 }
 
 TEST(KmlReader, AReadFailureIsAnXmlIoError) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,9 +23,9 @@ using testing::ScratchDir;
 using testing::write_file;
 
 // The records as "lat,lon;...", or "fail: <display text>".
-std::string zones(std::string_view document, std::size_t chunk = 8192) {
+std::string zones(std::string_view document, std::size_t chunk = 8192, std::uint64_t size_hint = 0) {
   MemorySource source(document, chunk);
-  auto read = read_xml_zones(source);
+  auto read = read_xml_zones(source, size_hint);
   if (!read) return "fail: " + read.error().display_text();
   EXPECT_EQ(read->point_count, read->points.record_count());
   return records_text(read->points.bytes());
@@ -95,6 +96,16 @@ TEST(XmlZones, AMalformedDocumentEndsTheReadingQuietly) {
       {"</a><Zone lat='1' lon='2'/>", ""},
       {"<!x><Zone lat='1' lon='2'/>", ""},
   });
+}
+
+TEST(XmlZones, TheInputSizeHintChangesNoRecord) {
+  std::string doc = "<Zones>";
+  for (int i = 0; i < 5000; ++i) doc += "<Zone lat='" + std::to_string(i % 90) + ".25' lon='-" + std::to_string(i) + "'/>";
+  const std::string plain = zones(doc);
+  ASSERT_EQ(std::count(plain.begin(), plain.end(), ';'), 4999);
+  for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{doc.size()}, std::uint64_t{1} << 40}) {
+    EXPECT_EQ(zones(doc, 8192, hint), plain) << hint;
+  }
 }
 
 TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
