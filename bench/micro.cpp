@@ -9,6 +9,7 @@
 #include "convert/byte_source.h"
 #include "convert/parse_decimal.h"
 #include "convert/txt_reader.h"
+#include "convert/xml_pull_reader.h"
 
 namespace quorvela {
 namespace {
@@ -77,6 +78,47 @@ void BM_ReadTxt(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadTxt)->Unit(benchmark::kMillisecond);
+
+// A KML document shaped like real ones: placemarks with a name, a description and one ring of
+// indented "lon,lat,0" lines.
+std::string sample_kml(std::size_t bytes) {
+  const auto numbers = sample_numbers(4096);
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml><Document>\n";
+  for (std::size_t i = 0; text.size() < bytes; ++i) {
+    text += "  <Placemark>\n    <name>Zone " + std::to_string(i) + "</name>\n";
+    text += "    <description>Surveyed &amp; checked</description>\n";
+    text += "    <Polygon><outerBoundaryIs><LinearRing>\n      <coordinates>\n";
+    for (std::size_t k = 0; k < 100; ++k) {
+      text += "        " + numbers[(i + k) % numbers.size()] + "," + numbers[(i * 7 + k) % numbers.size()] + ",0\n";
+    }
+    text += "      </coordinates>\n    </LinearRing></outerBoundaryIs></Polygon>\n  </Placemark>\n";
+  }
+  return text + "</Document></kml>\n";
+}
+
+// The pull reader alone: every event of the document, nothing done with them.
+void BM_XmlPullReader(benchmark::State& state) {
+  const std::string text = sample_kml(8 << 20);
+  std::string event_buffer;
+  for (auto _ : state) {
+    MemorySource source(text);
+    XmlPullReader reader(source);
+    std::size_t count = 0;
+    for (;;) {
+      auto event = reader.read_event(event_buffer);
+      if (!event) {
+        state.SkipWithError(event.error().message().c_str());
+        return;
+      }
+      if (event->kind == XmlEventKind::end_of_file) break;
+      ++count;
+    }
+    benchmark::DoNotOptimize(count);
+    state.counters["events"] = static_cast<double>(count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_XmlPullReader)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvela
