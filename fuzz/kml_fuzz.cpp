@@ -18,12 +18,8 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_kml(source);
   if (!read) return fuzz::failed(read.error());
-  fuzz::require_consistent(read->points, read->point_count);
-  fuzz::ReaderResult result;
-  result.ok = true;
-  result.records = fuzz::bytes_of(read->points);
-  result.status = kml_success_text({read->point_count, read->error_count, read->points.byte_size()});
-  return result;
+  return fuzz::succeeded(read->points, read->point_count,
+                         kml_success_text({read->point_count, read->error_count, read->points.byte_size()}));
 }
 
 }  // namespace
@@ -35,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A tuple takes at least 4 bytes ("1,2" and a separator), so points are bounded by the input.
   require(reference.records.size() <= 2 * size + 8, "more records than the input can hold");
 
-  fuzz::ChunkedSource chosen(bytes, bytes);
-  fuzz::require_same(reference, read(chosen), "different result for chosen read sizes");
-  MemorySource single(bytes, 1);
-  fuzz::require_same(reference, read(single), "different result for 1-byte reads");
+  fuzz::require_same_for_every_chunking(bytes, reference, [](ByteSource& source) { return read(source); });
 
   if (size != 0) {
     fuzz::ChunkedSource failing(bytes, bytes, fuzz::failure_offset(bytes));

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "convert/conversion_result.h"
 #include "convert/point_buffer.h"
 #include "convert/status_text.h"
 #include "convert/utf8.h"
+#include "fuzz/chunked_source.h"
 #include "fuzz/fuzz_check.h"
 
 namespace quorvela::fuzz {
@@ -41,9 +43,28 @@ inline void require_consistent(const PointBuffer& points, std::uint64_t point_co
   require(points.record_count() == point_count, "record count differs from point_count");
 }
 
+// A successful read: exactly point_count records, and the status text the operator would see.
+inline ReaderResult succeeded(const PointBuffer& points, std::uint64_t point_count, std::string status) {
+  require_consistent(points, point_count);
+  ReaderResult result;
+  result.ok = true;
+  result.records = bytes_of(points);
+  result.status = std::move(status);
+  return result;
+}
+
 inline void require_same(const ReaderResult& a, const ReaderResult& b, const char* what) {
   require(a.ok == b.ok && a.status == b.status, what, a.status + " / " + b.status);
   require(a.records == b.records, what, "records differ");
+}
+
+// Read sizes chosen by the input itself, then one byte at a time, must give the reference.
+template <class Read>
+void require_same_for_every_chunking(std::string_view bytes, const ReaderResult& reference, Read read) {
+  ChunkedSource chosen(bytes, bytes);
+  require_same(reference, read(chosen), "different result for chosen read sizes");
+  MemorySource single(bytes, 1);
+  require_same(reference, read(single), "different result for 1-byte reads");
 }
 
 }  // namespace quorvela::fuzz

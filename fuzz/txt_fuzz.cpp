@@ -24,12 +24,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_txt(source);
   if (!read) return fuzz::failed(read.error());
-  fuzz::require_consistent(*read, read->record_count());
-  fuzz::ReaderResult result;
-  result.ok = true;
-  result.records = fuzz::bytes_of(*read);
-  result.status = txt_success_text({0, 0, read->byte_size()});
-  return result;
+  return fuzz::succeeded(*read, read->record_count(), txt_success_text({0, 0, read->byte_size()}));
 }
 
 fuzz::ReaderResult model_failure(std::string display_text) {
@@ -84,10 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto reference = read(whole);
   fuzz::require_same(expected, reference, "the reader and the model differ");
 
-  fuzz::ChunkedSource chosen(bytes, bytes);
-  fuzz::require_same(reference, read(chosen), "different result for chosen read sizes");
-  MemorySource single(bytes, 1);
-  fuzz::require_same(reference, read(single), "different result for 1-byte reads");
+  fuzz::require_same_for_every_chunking(bytes, reference, [](ByteSource& source) { return read(source); });
 
   if (size != 0) {
     fuzz::ChunkedSource failing(bytes, bytes, fuzz::failure_offset(bytes));

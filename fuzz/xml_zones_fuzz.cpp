@@ -18,12 +18,8 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_xml_zones(source);
   if (!read) return fuzz::failed(read.error());
-  fuzz::require_consistent(read->points, read->point_count);
-  fuzz::ReaderResult result;
-  result.ok = true;
-  result.records = fuzz::bytes_of(read->points);
-  result.status = xml_success_text({read->point_count, 0, read->points.byte_size()});
-  return result;
+  return fuzz::succeeded(read->points, read->point_count,
+                         xml_success_text({read->point_count, 0, read->points.byte_size()}));
 }
 
 }  // namespace
@@ -36,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The shortest zone is <Zone lat="1"lon="2"/>-like: far more than 8 bytes of input per record.
   require(reference.records.size() <= size, "more record bytes than input bytes");
 
-  fuzz::ChunkedSource chosen(bytes, bytes);
-  fuzz::require_same(reference, read(chosen), "different result for chosen read sizes");
-  MemorySource single(bytes, 1);
-  fuzz::require_same(reference, read(single), "different result for 1-byte reads");
+  fuzz::require_same_for_every_chunking(bytes, reference, [](ByteSource& source) { return read(source); });
 
   if (size != 0) {
     fuzz::ChunkedSource failing(bytes, bytes, fuzz::failure_offset(bytes));
