@@ -19,13 +19,7 @@ std::optional<std::vector<unsigned char>> read_font_file(std::string_view path) 
     const std::size_t filled = bytes.size();
     bytes.resize(filled + step);
     const auto got = platform::read(*file, std::as_writable_bytes(std::span(bytes).subspan(filled)));
-    if (!got) {
-      if (got.error().interrupted()) {
-        bytes.resize(filled);
-        continue;
-      }
-      return std::nullopt;
-    }
+    if (!got) return std::nullopt;  // an interrupted read is already repeated by the file seam
     bytes.resize(filled + *got);
     if (*got == 0) break;
   }

@@ -34,8 +34,6 @@ std::string_view extension_of(std::string_view path) {
 
 }  // namespace
 
-std::span<const InputFormat> input_formats() { return formats; }
-
 const InputFormat* format_named(std::string_view name) {
   for (const InputFormat& format : formats)
     if (format.name == name) return &format;

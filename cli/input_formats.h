@@ -17,8 +17,6 @@ struct InputFormat {
   std::string (*success_text)(const ConversionSummary& summary);
 };
 
-std::span<const InputFormat> input_formats();
-
 // The form of that name, or nullptr.
 const InputFormat* format_named(std::string_view name);
 

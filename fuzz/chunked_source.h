@@ -37,8 +37,6 @@ class ChunkedSource final : public ByteSource {
     return n;
   }
 
-  std::size_t reads() const { return reads_; }
-
  private:
   std::size_t next_chunk() {
     if (schedule_.empty()) return 8192;

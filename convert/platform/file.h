@@ -42,7 +42,6 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  bool is_open() const { return open_; }
   Handle handle() const { return handle_; }
 
   // Closes now and reports the close's own error; closing a closed file does nothing.
