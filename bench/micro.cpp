@@ -8,8 +8,9 @@
 
 #include "convert/byte_source.h"
 #include "convert/parse_decimal.h"
+#include "convert/text_line_reader.h"
 #include "convert/txt_reader.h"
-#include "convert/xml_pull_reader.h"
+#include "convert/xml/pull_reader.h"
 
 namespace quorvela {
 namespace {

@@ -5,7 +5,7 @@
 #include "convert/kml_reader.h"
 #include "convert/status_text.h"
 #include "convert/txt_reader.h"
-#include "convert/xml_reader.h"
+#include "convert/xml_zones_reader.h"
 
 namespace quorvela::cli {
 namespace {

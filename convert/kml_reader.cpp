@@ -12,8 +12,8 @@
 #include "convert/platform/file.h"
 #include "convert/scale.h"
 #include "convert/white_space.h"
-#include "convert/xml_pull_reader.h"
-#include "convert/xml_unescape.h"
+#include "convert/xml/pull_reader.h"
+#include "convert/xml/unescape.h"
 
 namespace quorvela {
 namespace {

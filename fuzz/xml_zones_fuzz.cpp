@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/xml_reader.h"
+#include "convert/xml_zones_reader.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 

@@ -11,7 +11,7 @@
 #include "convert/status_text.h"
 #include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
-#include "convert/xml_reader.h"
+#include "convert/xml_zones_reader.h"
 #include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/app/recording_ui.h"

@@ -9,7 +9,7 @@
 
 #include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
-#include "convert/xml_reader.h"
+#include "convert/xml_zones_reader.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {

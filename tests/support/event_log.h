@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/xml_pull_reader.h"
+#include "convert/xml/pull_reader.h"
 
 namespace quorvela::testing {
 

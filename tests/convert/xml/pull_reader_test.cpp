@@ -1,4 +1,4 @@
-#include "convert/xml_pull_reader.h"
+#include "convert/xml/pull_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/xml_attributes.h"
+#include "convert/xml/attributes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Checks run in a fixed order: UTF-8 over the whole text first, then each reference from left
 // to right; within a character reference, no digits, then the length, then each character,
 // then the value.
-#include "convert/xml_unescape.h"
+#include "convert/xml/unescape.h"
 
 #include <cstring>
 

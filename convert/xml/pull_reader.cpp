@@ -2,7 +2,7 @@
 // token may be split by refills anywhere and each byte is scanned once, however long the token.
 // Only the short look-aheads after "<" ("<![CDATA[" at most) move the unread tail to the front
 // of the window and refill, as Lua's ZIO does.
-#include "convert/xml_pull_reader.h"
+#include "convert/xml/pull_reader.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "convert/xml_reader.h"
+#include "convert/xml_zones_reader.h"
 
 #include <gtest/gtest.h>
 

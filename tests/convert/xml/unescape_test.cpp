@@ -1,4 +1,4 @@
-#include "convert/xml_unescape.h"
+#include "convert/xml/unescape.h"
 
 #include <gtest/gtest.h>
 

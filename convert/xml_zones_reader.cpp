@@ -1,6 +1,6 @@
 // A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
 // attributes are passed over. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
-#include "convert/xml_reader.h"
+#include "convert/xml_zones_reader.h"
 
 #include <optional>
 #include <string>
@@ -10,8 +10,8 @@
 #include "convert/platform/file.h"
 #include "convert/scale.h"
 #include "convert/utf8_lossy.h"
-#include "convert/xml_attributes.h"
-#include "convert/xml_pull_reader.h"
+#include "convert/xml/attributes.h"
+#include "convert/xml/pull_reader.h"
 
 namespace quorvela {
 namespace {

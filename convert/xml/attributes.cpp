@@ -1,6 +1,6 @@
 // White space is the reader's four characters: space, tab, CR, LF. A name is every byte up to
 // white space or "=", so an "=" with nothing before it gives an empty (malformed) name.
-#include "convert/xml_attributes.h"
+#include "convert/xml/attributes.h"
 
 namespace quorvela {
 namespace {
