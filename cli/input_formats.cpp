@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "convert/ascii.h"
 #include "convert/kml_reader.h"
 #include "convert/status_text.h"
 #include "convert/txt_reader.h"
@@ -15,15 +16,6 @@ constexpr std::array formats{
     InputFormat{"txt", convert_txt, txt_success_text},
     InputFormat{"xml", convert_xml, xml_success_text},
 };
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
 
 std::string_view extension_of(std::string_view path) {
   const std::size_t name_start = path.find_last_of("/\\") + 1;  // npos + 1 is 0
@@ -43,7 +35,7 @@ const InputFormat* format_named(std::string_view name) {
 const InputFormat* format_of_path(std::string_view path) {
   const std::string_view extension = extension_of(path);
   for (const InputFormat& format : formats)
-    if (equal_ignoring_case(extension, format.name)) return &format;
+    if (equals_ignoring_ascii_case(extension, format.name)) return &format;
   return nullptr;
 }
 

@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+#include "convert/ascii.h"
+
 namespace quorvela {
 namespace {
 
@@ -39,6 +41,14 @@ constexpr bool all_digits(std::uint64_t word, std::uint64_t zeros, std::uint64_t
   return (((word + adds) | (word - zeros)) & highs) == 0;
 }
 
+// The value of eight ASCII digits loaded little-endian, the first digit in the lowest byte.
+constexpr std::uint64_t eight_digits_value(std::uint64_t word) {
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);
+  return (((word & 0x000000FF000000FF) * 0x000F424000000064) +
+          (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+}
+
 inline const char* read_digits_one_by_one(const char* p, const char* const end, std::uint64_t& mantissa) {
   for (; p != end; ++p) {
     const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
@@ -54,11 +64,7 @@ inline const char* read_digits(const char* p, const char* const end, std::uint64
     std::memcpy(&word, p, 8);
     if constexpr (std::endian::native != std::endian::little) word = load_little_endian(p, 8);
     if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) break;
-    word -= 0x3030303030303030;
-    word = word * 10 + (word >> 8);
-    word = (((word & 0x000000FF000000FF) * 0x000F424000000064) +
-            (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
-    mantissa = mantissa * 100000000 + word;
+    mantissa = mantissa * 100000000 + eight_digits_value(word);
     p += 8;
   }
   if (end - p >= 4) {
@@ -90,19 +96,8 @@ inline bool read_final_fraction(const char* text, const char* fraction, const ch
   const std::uint64_t lead = (std::uint64_t{1} << (8 * (8 - count))) - 1;  // count >= 1: shift <= 56
   word = (word & ~lead) | (0x3030303030303030 & lead);
   if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) return false;
-  word -= 0x3030303030303030;
-  word = word * 10 + (word >> 8);
-  word = (((word & 0x000000FF000000FF) * 0x000F424000000064) +
-          (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
-  mantissa = mantissa * powers_of_ten[count] + word;
+  mantissa = mantissa * powers_of_ten[count] + eight_digits_value(word);
   return true;
-}
-
-constexpr std::uint64_t eight_digits_value(std::uint64_t word) {
-  word -= 0x3030303030303030;
-  word = word * 10 + (word >> 8);
-  return (((word & 0x000000FF000000FF) * 0x000F424000000064) +
-          (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
 }
 
 // The coordinate shape "[+-]digits.digits" in a text of 8 bytes or more, with 1 to 7 integer
@@ -136,24 +131,14 @@ inline bool parse_fixed_point(std::string_view text, double& value) {
   return true;
 }
 
-constexpr char to_lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (to_lower_ascii(text[i]) != lower_word[i]) return false;
-  }
-  return true;
-}
-
 ParsedDecimal failure(FloatError error) { return ParsedDecimal{0, error, false}; }
 ParsedDecimal success(double value) { return ParsedDecimal{value, FloatError::empty, true}; }
 
 ParsedDecimal parse_word(std::string_view word, bool negative) {
   double value;
-  if (equals_ignoring_case(word, "inf") || equals_ignoring_case(word, "infinity")) {
+  if (equals_ignoring_ascii_case(word, "inf") || equals_ignoring_ascii_case(word, "infinity")) {
     value = std::numeric_limits<double>::infinity();
-  } else if (equals_ignoring_case(word, "nan")) {
+  } else if (equals_ignoring_ascii_case(word, "nan")) {
     value = std::numeric_limits<double>::quiet_NaN();
   } else {
     return failure(FloatError::invalid);

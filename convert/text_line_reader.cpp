@@ -3,27 +3,13 @@
 // per refill, so its lines skip the per-line UTF-8 check.
 #include "convert/text_line_reader.h"
 
-#include <cstdint>
-#include <cstring>
 #include <span>
 
+#include "convert/ascii.h"
 #include "convert/utf8.h"
 
 namespace quorvela {
 namespace {
-
-bool is_all_ascii(const char* data, std::size_t size) {
-  std::uint64_t high_bits = 0;
-  std::size_t i = 0;
-  // OR-ing whole words lets the compiler vectorise; one test at the end suffices.
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    high_bits |= word;
-  }
-  for (; i < size; ++i) high_bits |= static_cast<unsigned char>(data[i]);
-  return (high_bits & 0x8080808080808080ull) == 0;
-}
 
 // Drops the LF and then one CR right before it; a line without LF keeps any CR at its end.
 std::string_view without_line_end(std::string_view line) {
@@ -32,10 +18,6 @@ std::string_view without_line_end(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   }
   return line;
-}
-
-const char* find_byte(std::string_view text, char byte) {
-  return static_cast<const char*>(std::memchr(text.data(), byte, text.size()));
 }
 
 }  // namespace
@@ -53,7 +35,7 @@ Expected<std::size_t, platform::OsError> TextLineReader::refill() {
   if (!got) return unexpected(got.error());
   end_ = *got;
   at_end_ = end_ == 0;
-  buffer_is_ascii_ = is_all_ascii(buffer_.data(), end_);
+  buffer_is_ascii_ = is_ascii(std::string_view(buffer_.data(), end_));
   return end_;
 }
 

@@ -2,9 +2,9 @@
 #include "convert/txt_reader.h"
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
+#include "convert/ascii.h"
 #include "convert/int_file.h"
 #include "convert/parse_decimal.h"
 #include "convert/scale.h"
@@ -13,10 +13,6 @@
 
 namespace quorvela {
 namespace {
-
-const char* find_byte(std::string_view text, char byte) {
-  return static_cast<const char*>(std::memchr(text.data(), byte, text.size()));
-}
 
 // A pair with six decimals and its line end takes about 20 bytes.
 constexpr std::uint64_t input_bytes_per_pair = 16;

@@ -1,7 +1,6 @@
 #include "convert/utf8.h"
 
-#include <cstdint>
-#include <cstring>
+#include "convert/ascii.h"
 
 namespace quorvela {
 namespace {
@@ -32,25 +31,31 @@ constexpr std::size_t sequence_length(unsigned char lead) {
   return 0;  // a continuation byte, C0, C1 or F5..FF can never start a sequence
 }
 
-// Skips a run of ASCII eight bytes at a time: nearly all input is ASCII.
-std::size_t skip_ascii(const unsigned char* p, std::size_t i, std::size_t n) {
-  while (i + 8 <= n) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    if (word & 0x8080808080808080ull) break;
-    i += 8;
-  }
-  while (i < n && p[i] < 0x80) ++i;
-  return i;
-}
-
 }  // namespace
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
 
 std::optional<Utf8Fault> find_utf8_fault(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
-  while ((i = skip_ascii(p, i, n)) < n) {
+  while ((i = end_of_ascii(text, i)) < n) {  // nearly all input is ASCII
     const std::size_t length = sequence_length(p[i]);
     if (length == 0) return Utf8Fault{i, 1};
     const SecondByteRange second = second_byte_range(p[i]);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quorvela {
@@ -21,5 +23,12 @@ struct Utf8Fault {
 std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
 
 inline bool is_valid_utf8(std::string_view text) { return !find_utf8_fault(text).has_value(); }
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF; the caller rules out surrogates).
+void append_utf8(std::string& out, std::uint32_t code_point);
+
+// Appends a byte shown as the character with that code (Latin-1), so an error text can name
+// any byte and still be UTF-8: 0x41 is "A", 0xE9 is "é".
+inline void append_byte_as_latin1(std::string& out, unsigned char byte) { append_utf8(out, byte); }
 
 }  // namespace quorvela

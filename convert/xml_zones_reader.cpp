@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "convert/ascii.h"
 #include "convert/int_file.h"
 #include "convert/parse_decimal.h"
 #include "convert/platform/file.h"
@@ -37,12 +38,6 @@ ZoneValues zone_values(std::string_view attributes) {
     if (!values.lon && attribute.name == "lon") values.lon = attribute.value;
   }
   return values;
-}
-
-bool is_ascii(std::string_view text) {
-  unsigned char any = 0;
-  for (const char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
 }
 
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.

@@ -2,10 +2,10 @@
 // white space or "=", so an "=" with nothing before it gives an empty (malformed) name.
 #include "convert/xml/attributes.h"
 
+#include "convert/xml/white_space.h"
+
 namespace quorvela {
 namespace {
-
-constexpr bool is_xml_white_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Names are short: a size and first-byte check settles nearly every comparison without a call.
 bool same_name(std::string_view a, std::string_view b) {

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstring>
 
+#include "convert/ascii.h"
 #include "convert/conversion_result.h"
 #include "convert/utf8.h"
+#include "convert/xml/white_space.h"
 
 namespace quorvela {
 namespace {
@@ -24,7 +26,7 @@ constexpr std::array<unsigned char, 256> make_byte_classes() {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 256; ++c) {
     unsigned char cls = 0;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') cls |= white_space_class;
+    if (is_xml_white_space(static_cast<char>(c))) cls |= white_space_class;
     if (c == '>' || c == '"' || c == '\'') cls |= tag_stop_class;
     if (c == '<' || c == '>') cls |= doctype_stop_class;
     table[static_cast<std::size_t>(c)] = cls;
@@ -38,38 +40,17 @@ constexpr bool has_class(char c, unsigned char cls) {
   return (byte_classes[static_cast<unsigned char>(c)] & cls) != 0;
 }
 
-constexpr bool is_xml_white_space(char c) { return has_class(c, white_space_class); }
-
-constexpr char to_upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// Compares ignoring the case of ASCII letters; upper_word is in upper case.
-bool matches_ignoring_case(const char* bytes, std::string_view upper_word) {
-  for (std::size_t i = 0; i < upper_word.size(); ++i) {
-    if (to_upper_ascii(bytes[i]) != upper_word[i]) return false;
-  }
-  return true;
-}
+// The table's form of is_xml_white_space, for the scans.
+constexpr bool is_space(char c) { return has_class(c, white_space_class); }
 
 std::string_view trim_xml_white_space_end(std::string_view text) {
-  while (!text.empty() && is_xml_white_space(text.back())) text.remove_suffix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
 }
 
 std::string_view trim_xml_white_space(std::string_view text) {
-  while (!text.empty() && is_xml_white_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   return trim_xml_white_space_end(text);
-}
-
-// A byte shown as the character with that code (Latin-1), as UTF-8.
-std::string byte_as_character(unsigned char byte) {
-  std::string out;
-  if (byte < 0x80) {
-    out.push_back(static_cast<char>(byte));
-  } else {
-    out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-  }
-  return out;
 }
 
 // Names that are not well-formed UTF-8 are shown as empty.
@@ -89,9 +70,12 @@ std::string XmlError::message() const {
     case XmlErrorKind::eof_in_declaration: return "Unexpected EOF during reading XmlDecl";
     case XmlErrorKind::eof_in_element: return "Unexpected EOF during reading Element";
     case XmlErrorKind::end_tag_mismatch: return "Expecting </" + expected_name + "> found </" + found_name + ">";
-    case XmlErrorKind::bad_bang:
-      return "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', but symbol `" +
-             byte_as_character(symbol) + "` found";
+    case XmlErrorKind::bad_bang: {
+      std::string text =
+          "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', but symbol `";
+      append_byte_as_latin1(text, symbol);
+      return text + "` found";
+    }
     case XmlErrorKind::empty_doctype: return "DOCTYPE declaration must not be empty";
   }
   return "unknown XML error";
@@ -177,7 +161,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
     }
     // Text up to the next "<": white space before it is skipped, so none is ever copied.
     if (out.empty()) {
-      while (pos_ != end_ && is_xml_white_space(base[pos_])) ++pos_;
+      while (pos_ != end_ && is_space(base[pos_])) ++pos_;
       if (pos_ == end_) continue;
     }
     const void* lt = std::memchr(base + pos_, '<', available());
@@ -225,17 +209,15 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_bang(std::string& out) {
   }
   fill = ensure(opening.size());
   if (fill == Fill::failed) return unexpected(eof_or_io(fill, error));
-  if (fill == Fill::end || !matches_ignoring_case(window_.get() + pos_, opening)) return unexpected(failure(error));
+  const std::string_view opened(window_.get() + pos_, fill == Fill::end ? 0 : opening.size());
+  if (!equals_ignoring_ascii_case(opened, opening)) return unexpected(failure(error));
   pos_ += opening.size();
   if (first == '-') return read_delimited(out, '-', XmlEventKind::comment, error);
   if (first == '[') return read_delimited(out, ']', XmlEventKind::cdata, error);
   return read_doctype(out);
 }
 
-// Comments and CDATA sections end at the first ">" that follows two of `last` ("-->", "]]>")
-// inside the content, so the opening "--" never closes a comment ("<!-->" is not one).
-Expected<XmlEvent, XmlError> XmlPullReader::read_delimited(std::string& out, char last, XmlEventKind kind,
-                                                           XmlErrorKind eof_error) {
+Expected<std::monostate, XmlError> XmlPullReader::append_through_gt(std::string& out, XmlErrorKind eof_error) {
   for (;;) {
     if (available() == 0) {
       const Fill fill = refill();
@@ -246,8 +228,20 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_delimited(std::string& out, cha
     const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
     out.append(base + pos_, stop - pos_);
     pos_ = stop;
-    if (!gt) continue;
-    ++pos_;
+    if (gt) {
+      ++pos_;
+      return std::monostate{};
+    }
+  }
+}
+
+// Comments and CDATA sections end at the first ">" that follows two of `last` ("-->", "]]>")
+// inside the content, so the opening "--" never closes a comment ("<!-->" is not one).
+Expected<XmlEvent, XmlError> XmlPullReader::read_delimited(std::string& out, char last, XmlEventKind kind,
+                                                           XmlErrorKind eof_error) {
+  for (;;) {
+    auto appended = append_through_gt(out, eof_error);
+    if (!appended) return unexpected(std::move(appended).error());
     const std::size_t n = out.size();
     if (n >= 2 && out[n - 1] == last && out[n - 2] == last) {
       return event_of(kind, std::string_view(out).substr(0, n - 2));
@@ -285,23 +279,12 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_doctype(std::string& out) {
 
 // "<?" up to the next ">": a declaration when its target is "xml", else a processing instruction.
 Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
-  for (;;) {
-    if (available() == 0) {
-      const Fill fill = refill();
-      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_declaration));
-    }
-    const char* const base = window_.get();
-    const void* gt = std::memchr(base + pos_, '>', available());
-    const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
-    out.append(base + pos_, stop - pos_);
-    pos_ = stop;
-    if (gt) break;
-  }
-  ++pos_;
+  auto appended = append_through_gt(out, XmlErrorKind::eof_in_declaration);
+  if (!appended) return unexpected(std::move(appended).error());
   if (out.size() < 2 || out.back() != '?') return unexpected(failure(XmlErrorKind::eof_in_declaration));
   const std::string_view content = std::string_view(out).substr(0, out.size() - 1);
   const bool declaration =
-      content.substr(0, 3) == "xml" && (content.size() == 3 || is_xml_white_space(content[3]));
+      content.substr(0, 3) == "xml" && (content.size() == 3 || is_space(content[3]));
   return event_of(declaration ? XmlEventKind::declaration : XmlEventKind::processing_instruction, content);
 }
 
@@ -314,19 +297,8 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
     tag = std::string_view(base + pos_, stop - pos_);
     pos_ = stop + 1;
   } else {
-    for (;;) {
-      if (available() == 0) {
-        const Fill fill = refill();
-        if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
-      }
-      const char* const window = window_.get();
-      const void* found = std::memchr(window + pos_, '>', available());
-      const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - window) : end_;
-      out.append(window + pos_, stop - pos_);
-      pos_ = stop;
-      if (found) break;
-    }
-    ++pos_;
+    auto appended = append_through_gt(out, XmlErrorKind::eof_in_element);
+    if (!appended) return unexpected(std::move(appended).error());
     tag = out;
   }
   const std::string_view name = trim_xml_white_space_end(tag);
@@ -376,7 +348,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   const bool self_closing = !tag.empty() && tag.back() == '/';
   if (self_closing) tag.remove_suffix(1);
   std::size_t name_end = 0;
-  while (name_end != tag.size() && !is_xml_white_space(tag[name_end])) ++name_end;
+  while (name_end != tag.size() && !is_space(tag[name_end])) ++name_end;
   const std::string_view name = tag.substr(0, name_end);
   if (!self_closing) {
     open_starts_.push_back(open_names_.size());

@@ -92,6 +92,9 @@ class XmlPullReader {
   Expected<XmlEvent, XmlError> read_end_tag(std::string& out);
   Expected<XmlEvent, XmlError> read_start_tag(std::string& out);
 
+  // Appends the bytes up to the next ">" to out and consumes the ">", refilling as needed; the
+  // end of the input before it is eof_error, a failed read the read's error.
+  Expected<std::monostate, XmlError> append_through_gt(std::string& out, XmlErrorKind eof_error);
   // Makes the window hold at least n unread bytes unless the input ends first (n <= 16), and
   // puts a ">" just after the unread bytes.
   Fill ensure(std::size_t n);

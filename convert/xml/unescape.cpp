@@ -10,16 +10,6 @@
 namespace quorvela {
 namespace {
 
-// A byte shown as the character with that code (Latin-1), as UTF-8.
-void append_byte_as_character(std::string& out, unsigned char byte) {
-  if (byte < 0x80) {
-    out.push_back(static_cast<char>(byte));
-  } else {
-    out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-  }
-}
-
 // The name in double quotes; quotes and backslashes get a backslash, and control characters
 // are written as escapes so the status line stays on one readable line.
 std::string quoted_name(std::string_view name) {
@@ -51,24 +41,6 @@ std::string quoted_name(std::string_view name) {
 
 std::string range_text(std::size_t start, std::size_t end) {
   return "Error while escaping character at range " + std::to_string(start) + ".." + std::to_string(end) + ": ";
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 constexpr int hex_value(char c) {
@@ -142,12 +114,12 @@ std::string UnescapeError::message() const {
     case UnescapeErrorKind::hexadecimal_too_long: return "Cannot convert hexadecimal to utf8";
     case UnescapeErrorKind::invalid_decimal: {
       std::string out = "'";
-      append_byte_as_character(out, symbol);
+      append_byte_as_latin1(out, symbol);
       return out + "' is not a valid decimal character";
     }
     case UnescapeErrorKind::invalid_hexadecimal: {
       std::string out = "'";
-      append_byte_as_character(out, symbol);
+      append_byte_as_latin1(out, symbol);
       return out + "' is not a valid hexadecimal character";
     }
     case UnescapeErrorKind::invalid_codepoint: {
