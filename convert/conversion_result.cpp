@@ -6,8 +6,8 @@ std::string os_error_text(platform::OsError error) {
   return platform::system_message(error.code) + " (os error " + std::to_string(error.code) + ")";
 }
 
-ConversionError ConversionError::from_os(platform::OsError error) {
-  return ConversionError(Cause::os, error.code, os_error_text(error));
+ConversionError ConversionError::from_os(platform::OsError error, std::string_view context) {
+  return ConversionError(Cause::os, error.code, std::string(context) + os_error_text(error));
 }
 
 ConversionError ConversionError::write_zero() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "convert/expected.h"
 #include "convert/parse_decimal.h"
@@ -29,7 +30,8 @@ class ConversionError {
     reader,        // a cause a reader defines, with its own text
   };
 
-  static ConversionError from_os(platform::OsError error);
+  // The system's text for the error, after `context` when a reader names where it happened.
+  static ConversionError from_os(platform::OsError error, std::string_view context = {});
   static ConversionError write_zero();
   static ConversionError from_float(FloatError error);
   static ConversionError from_reader(std::string text);

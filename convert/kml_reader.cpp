@@ -20,6 +20,14 @@ namespace {
 
 constexpr std::string_view qualifying_suffix = "coordinates";
 
+// Every error of the pull reader is shown after this; a failed read keeps its system code.
+constexpr std::string_view xml_error_prefix = "XML ошибка: ";
+
+ConversionError xml_failure(const XmlError& error) {
+  if (error.is_io()) return ConversionError::from_os(error.os_error, std::string(xml_error_prefix) + std::string(xml_io_error_prefix));
+  return ConversionError::from_reader(std::string(xml_error_prefix) + error.message());
+}
+
 // An indented "lon,lat,alt" line takes about 30 to 40 bytes; markup around the rings adds more.
 constexpr std::uint64_t input_bytes_per_tuple = 24;
 
@@ -130,7 +138,7 @@ Expected<KmlPoints, ConversionError> read_kml(ByteSource& source, std::uint64_t 
   bool coordinates_pending = false;
   for (;;) {
     auto event = reader.read_event(event_buffer);
-    if (!event) return unexpected(ConversionError::from_reader("XML ошибка: " + event.error().message()));
+    if (!event) return unexpected(xml_failure(event.error()));
     switch (event->kind) {
       case XmlEventKind::start_tag:
         if (qualifies(event->name)) coordinates_pending = true;

@@ -62,7 +62,7 @@ XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent
 
 std::string XmlError::message() const {
   switch (kind) {
-    case XmlErrorKind::io: return "I/O error: " + os_error_text(os_error);
+    case XmlErrorKind::io: return std::string(xml_io_error_prefix) + os_error_text(os_error);
     case XmlErrorKind::eof_in_bang: return "Unexpected EOF during reading Bang";
     case XmlErrorKind::eof_in_cdata: return "Unexpected EOF during reading CData";
     case XmlErrorKind::eof_in_comment: return "Unexpected EOF during reading Comment";

@@ -56,6 +56,9 @@ enum class XmlErrorKind {
   empty_doctype,       // "<!DOCTYPE" with only white space before its ">"
 };
 
+// What the display text of a failed read starts with, before the system's text.
+inline constexpr std::string_view xml_io_error_prefix = "I/O error: ";
+
 struct XmlError {
   XmlErrorKind kind = XmlErrorKind::io;
   platform::OsError os_error{};  // io

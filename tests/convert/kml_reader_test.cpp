@@ -130,6 +130,8 @@ TEST(KmlReader, AReadFailureIsAnXmlIoError) {
   auto read = read_kml(source);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().display_text(), "XML ошибка: I/O error: " + os_error_text(platform::OsError{5}));
+  EXPECT_EQ(read.error().cause(), ConversionError::Cause::os);
+  EXPECT_EQ(read.error().os_code(), 5);
 }
 
 TEST(ConvertKml, WritesTheRecordsAndReports) {
