@@ -16,7 +16,7 @@
 #include <climits>
 #include <string>
 
-#include "app/win32_text.h"
+#include "convert/platform/wide_text.h"
 
 namespace quorvela {
 namespace {
@@ -27,7 +27,7 @@ bool write_line(HANDLE handle, const std::string& line) {
     return false;
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
-    const std::optional<std::wstring> wide = wide_from_utf8(line);
+    const std::optional<std::wstring> wide = platform::wide_from_utf8(line);
     if (!wide) return false;
     DWORD written = 0;
     return WriteConsoleW(handle, wide->data(), static_cast<DWORD>(wide->size()), &written, nullptr) &&

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "app/win32_text.h"
+#include "convert/platform/wide_text.h"
 
 namespace quorvela {
 namespace {
@@ -74,14 +74,14 @@ std::optional<std::string> show_and_take_path(IFileOpenDialog& dialog) {
   const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &raw_path);
   const TaskMemText path(raw_path);  // freed on every path, also when the call failed
   if (FAILED(named) || path == nullptr) return std::nullopt;
-  return utf8_from_wide(path.get());
+  return platform::utf8_from_wide(path.get());
 }
 
 }  // namespace
 
 std::optional<Win32FilterSpec> make_win32_filter_spec(const FileFilter& filter) {
-  auto name = wide_from_utf8(filter.name);
-  auto extension = wide_from_utf8(filter.extension);
+  auto name = platform::wide_from_utf8(filter.name);
+  auto extension = platform::wide_from_utf8(filter.extension);
   if (!name || !extension) return std::nullopt;
   return Win32FilterSpec{std::move(*name), L"*." + *extension};
 }

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/system_font.h"
-#include "app/win32_text.h"
+#include "convert/platform/wide_text.h"
 
 namespace quorvela {
 namespace {
@@ -39,7 +39,7 @@ std::optional<std::string> find_font_in_folder(std::wstring_view folder) {
   for (std::wstring_view file : windows_font_files) {
     path.resize(folder_length);
     path += file;
-    if (is_file(path)) return utf8_from_wide(path);
+    if (is_file(path)) return platform::utf8_from_wide(path);
   }
   return std::nullopt;
 }

@@ -95,7 +95,10 @@ std::string no_command_message(int argc, char** argv) {
 int main(int argc, char** argv) {
 #if defined(_WIN32)
   prepare_output();
-  std::vector<std::string> utf8_argv = utf8_arguments();
+  auto split = utf8_arguments();
+  if (!split)
+    return usage_error("argument " + std::to_string(split.error()) + " is not valid Unicode text", "");
+  std::vector<std::string>& utf8_argv = *split;
   std::vector<char*> utf8_pointers;
   for (std::string& argument : utf8_argv) utf8_pointers.push_back(argument.data());
   utf8_pointers.push_back(nullptr);

@@ -9,25 +9,30 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cwchar>
+#include <utility>
+
+#include "convert/platform/wide_text.h"
 
 namespace quorvela::cli {
 
-std::vector<std::string> utf8_arguments() {
+Expected<std::vector<std::string>, std::size_t> utf8_arguments_of(const wchar_t* command_line) {
   std::vector<std::string> arguments;
   int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  wchar_t** wide = CommandLineToArgvW(command_line, &count);
   if (wide == nullptr) return arguments;
   for (int i = 0; i < count; ++i) {
-    const int length = static_cast<int>(std::wcslen(wide[i]));
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-    if (needed > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], length, narrow.data(), needed, nullptr, nullptr);
-    arguments.push_back(std::move(narrow));
+    auto narrow = platform::utf8_from_wide(wide[i]);
+    if (!narrow) {
+      LocalFree(wide);
+      return unexpected(static_cast<std::size_t>(i));
+    }
+    arguments.push_back(std::move(*narrow));
   }
   LocalFree(wide);
   return arguments;
 }
+
+Expected<std::vector<std::string>, std::size_t> utf8_arguments() { return utf8_arguments_of(GetCommandLineW()); }
 
 void prepare_output() {
   (void)_setmode(_fileno(stdout), _O_BINARY);

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "convert/platform/file.h"
+#include "convert/platform/wide_text.h"
 
 namespace quorvela::platform {
 namespace {
@@ -27,27 +29,12 @@ OsError last_error() { return OsError{static_cast<int>(GetLastError())}; }
 
 bool is_trailing_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
-// Strict UTF-8 to UTF-16: a malformed path is the system's "no mapping" error, not a guess.
-Expected<std::wstring, OsError> to_wide(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  if (text.size() > static_cast<std::size_t>(INT_MAX)) return unexpected(OsError{ERROR_FILENAME_EXCED_RANGE});
-  const int length = static_cast<int>(text.size());
-  const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (needed <= 0) return unexpected(last_error());
-  std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), needed) != needed)
-    return unexpected(last_error());
-  return wide;
-}
-
-std::string to_utf8(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  const int length = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return std::string();
-  std::string narrow(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
-  return narrow;
+// A path that is not valid UTF-8 is the system's "no mapping" error, not a guess.
+Expected<std::wstring, OsError> to_wide(std::string_view path) {
+  if (path.size() > static_cast<std::size_t>(INT_MAX)) return unexpected(OsError{ERROR_FILENAME_EXCED_RANGE});
+  auto wide = wide_from_utf8(path);
+  if (!wide) return unexpected(OsError{ERROR_NO_UNICODE_TRANSLATION});
+  return std::move(*wide);
 }
 
 // The handle, or the system's error; *existed tells whether OPEN_ALWAYS found the file.
@@ -73,7 +60,7 @@ std::string system_message(int code) {
       nullptr);
   std::wstring_view text(buffer, buffer != nullptr ? length : 0);
   while (!text.empty() && is_trailing_space(text.back())) text.remove_suffix(1);
-  std::string message = to_utf8(text);
+  std::string message = utf8_from_wide(text).value_or(std::string());
   if (buffer != nullptr) LocalFree(buffer);
   if (message.empty()) message = "Unknown error " + std::to_string(code);
   return message;

@@ -1,6 +1,6 @@
-// Both directions are strict (WC_ERR_INVALID_CHARS, MB_ERR_INVALID_CHARS): a replacement
-// character in a path would name another file.
-#include "app/win32_text.h"
+// Win32 implementation of the UTF-16 helpers: WC_ERR_INVALID_CHARS and MB_ERR_INVALID_CHARS
+// make both directions refuse what is not valid text.
+#include "convert/platform/wide_text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -12,7 +12,7 @@
 
 #include <climits>
 
-namespace quorvela {
+namespace quorvela::platform {
 
 std::optional<std::string> utf8_from_wide(std::wstring_view text) {
   if (text.empty()) return std::string();
@@ -39,4 +39,4 @@ std::optional<std::wstring> wide_from_utf8(std::string_view text) {
   return wide;
 }
 
-}  // namespace quorvela
+}  // namespace quorvela::platform

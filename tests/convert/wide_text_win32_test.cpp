@@ -1,12 +1,12 @@
 // UTF-16 from the shell to the UTF-8 the conversions take, and back; malformed text is refused.
-#include "app/win32_text.h"
+#include "convert/platform/wide_text.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvela {
+namespace quorvela::platform {
 namespace {
 
-TEST(Win32Text, ConvertsBothWays) {
+TEST(WideText, ConvertsBothWays) {
   const struct {
     std::wstring wide;
     std::string utf8;
@@ -22,7 +22,7 @@ TEST(Win32Text, ConvertsBothWays) {
   }
 }
 
-TEST(Win32Text, RefusesMalformedText) {
+TEST(WideText, RefusesMalformedText) {
   EXPECT_EQ(utf8_from_wide(std::wstring(1, static_cast<wchar_t>(0xD800))), std::nullopt);
   EXPECT_EQ(utf8_from_wide(L"a" + std::wstring(1, static_cast<wchar_t>(0xDC00))), std::nullopt);
   EXPECT_EQ(wide_from_utf8("a\xFF"), std::nullopt);
@@ -30,4 +30,4 @@ TEST(Win32Text, RefusesMalformedText) {
 }
 
 }  // namespace
-}  // namespace quorvela
+}  // namespace quorvela::platform
