@@ -1,18 +1,15 @@
-// The three buttons of the main screen, top to bottom: each row's text, the one filter of its
-// dialog, its conversion and the success text built from that conversion's summary.
+// The three buttons of the main screen, top to bottom: each row adds its text to an input form
+// of the formats table, which gives the dialog's filter, the conversion and the success text.
 #include "app/converter_app.h"
-#include "convert/kml_reader.h"
-#include "convert/status_text.h"
-#include "convert/txt_reader.h"
-#include "convert/xml_zones_reader.h"
+#include "convert/formats.h"
 
 namespace quorvela {
 namespace {
 
 constexpr ButtonRow rows[] = {
-    {"Загрузить KML и Конвертировать", {"KML", "kml"}, convert_kml, kml_success_text},
-    {"Загрузить TXT и Конвертировать", {"TXT", "txt"}, convert_txt, txt_success_text},
-    {"Загрузить XML и Конвертировать", {"XML", "xml"}, convert_xml, xml_success_text},
+    {"Загрузить KML и Конвертировать", &kml_format},
+    {"Загрузить TXT и Конвертировать", &txt_format},
+    {"Загрузить XML и Конвертировать", &xml_format},
 };
 
 }  // namespace

@@ -4,13 +4,14 @@
 
 namespace quorvela {
 
-void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string& status_text,
-                      Rgba& status_color) {
-  const std::optional<std::string> path = dialog.pick_file(row.filter);
+void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+                      std::string& status_text, Rgba& status_color) {
+  const InputFormat& format = *row.format;
+  const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
   if (!path) return;
-  const ConversionResult result = row.convert(*path);
+  const ConversionResult result = format.convert(*path, output_directory);
   if (result) {
-    status_text = row.success_text(*result);
+    status_text = format.success_text(*result);
     status_color = success_color;
   } else {
     status_text = failure_text(result.error());
@@ -23,7 +24,7 @@ void ConverterApp::update(Ui& ui) {
   ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
-    if (ui.button(row.text, button_min_size)) pick_and_convert(dialog_, row, status_text, status_color);
+    if (ui.button(row.text, button_min_size)) pick_and_convert(dialog_, row, output_directory_, status_text, status_color);
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});

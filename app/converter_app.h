@@ -6,22 +6,21 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/file_dialog.h"
 #include "app/ui.h"
 #include "convert/conversion_result.h"
+#include "convert/formats.h"
+#include "convert/int_file.h"
 
 namespace quorvela {
 
-using Conversion = ConversionResult (*)(std::string_view path);
-using SuccessText = std::string (*)(const ConversionSummary& summary);
-
-// One button of the main screen: its text, the filter of its dialog, and what it converts with.
+// One button of the main screen: its text and the input form it converts (whose name and
+// extension make its dialog's filter).
 struct ButtonRow {
   std::string_view text;
-  FileFilter filter;
-  Conversion convert;
-  SuccessText success_text;
+  const InputFormat* format;
 };
 
 // The KML, TXT and XML rows, top to bottom.
@@ -32,14 +31,17 @@ inline constexpr float heading_size = 26;
 inline constexpr float section_space = 20;
 inline constexpr Size button_min_size{300, 40};
 
-// Picks a file through the dialog and converts it; a cancelled or failed dialog changes nothing.
-void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string& status_text,
-                      Rgba& status_color);
+// Picks a file through the dialog and converts it into output_directory; a cancelled or failed
+// dialog changes nothing.
+void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+                      std::string& status_text, Rgba& status_color);
 
 class ConverterApp final : public App {
  public:
-  explicit ConverterApp(FileDialog& dialog, std::span<const ButtonRow> buttons = main_screen_buttons())
-      : dialog_(dialog), buttons_(buttons) {}
+  // The window program writes into its working directory; tests pass a folder of their own.
+  explicit ConverterApp(FileDialog& dialog, std::span<const ButtonRow> buttons = main_screen_buttons(),
+                        std::string output_directory = std::string(working_directory))
+      : dialog_(dialog), buttons_(buttons), output_directory_(std::move(output_directory)) {}
 
   // Draws the whole screen for one frame and handles a click on any button.
   void update(Ui& ui) override;
@@ -50,6 +52,7 @@ class ConverterApp final : public App {
  private:
   FileDialog& dialog_;
   std::span<const ButtonRow> buttons_;
+  std::string output_directory_;
 };
 
 }  // namespace quorvela

@@ -7,6 +7,7 @@
 #include "cli/input_formats.h"
 #include "cli/output.h"
 #include "convert/conversion_result.h"
+#include "convert/int_file.h"
 #include "convert/status_text.h"
 
 namespace quorvela::cli {
@@ -15,11 +16,6 @@ namespace {
 std::filesystem::path utf8_path(std::string_view text) {
   return std::filesystem::path(
       std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
-
-std::string utf8_string(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
 const InputFormat* choose_format(const ConvertRequest& request) {
@@ -50,27 +46,9 @@ int run_convert(const ConvertRequest& request) {
                        "convert");
   }
 
-  std::string input = request.input;
-  if (request.directory) {
-    // The input is named from the starting directory, so pin it down before leaving it.
-    std::error_code error;
-    if (!input.empty()) {
-      const std::filesystem::path absolute = std::filesystem::absolute(utf8_path(input), error);
-      if (error) {
-        report_error(input + ": " + os_error_text(platform::OsError{error.value()}));
-        return exit_failure;
-      }
-      input = utf8_string(absolute);
-    }
-    std::filesystem::current_path(utf8_path(*request.directory), error);
-    if (error) {
-      report_error("cannot enter " + *request.directory + ": " +
-                   os_error_text(platform::OsError{error.value()}));
-      return exit_failure;
-    }
-  }
-
-  const ConversionResult result = format->convert(input);
+  // The input is named from the starting directory, which the command never leaves.
+  const ConversionResult result =
+      format->convert(request.input, request.directory ? std::string_view(*request.directory) : working_directory);
   if (!result) {
     write_err(failure_text(result.error()) + "\n");
     return exit_failure;

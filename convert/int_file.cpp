@@ -1,6 +1,7 @@
 #include "convert/int_file.h"
 
 #include <span>
+#include <string>
 
 namespace quorvela {
 namespace {
@@ -21,23 +22,36 @@ Expected<std::monostate, ConversionError> write_all(platform::File& file, std::s
 
 // A failed write leaves records that could look complete; empty the file first (so even a
 // failed removal leaves nothing to mistake), then remove it. The write's error is what counts.
-void discard_partial_output(platform::File& file) {
+void discard_partial_output(platform::File& file, const std::string& path) {
   (void)platform::truncate_to_empty(file);
   (void)file.close();
-  (void)platform::remove_file(output_file_name);
+  (void)platform::remove_file(path);
+}
+
+std::string output_path(std::string_view directory) {
+#if defined(_WIN32)
+  constexpr char separator = '\\';
+#else
+  constexpr char separator = '/';
+#endif
+  std::string path(directory);
+  if (!path.empty() && path.back() != '/' && path.back() != separator) path += separator;
+  path += output_file_name;
+  return path;
 }
 
 }  // namespace
 
-Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer) {
-  auto opened = platform::create_or_truncate(output_file_name);
+Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer, std::string_view directory) {
+  const std::string path = output_path(directory);
+  auto opened = platform::create_or_truncate(path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));
   platform::File file = std::move(*opened);
 
   auto written = write_all(file, buffer.bytes());
   buffer.release();
   if (!written) {
-    discard_partial_output(file);
+    discard_partial_output(file, path);
     return unexpected(std::move(written).error());
   }
 
@@ -47,7 +61,7 @@ Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer) {
   // all be on disk, so that is a failure too.
   auto closed = file.close();
   if (!closed) {
-    (void)platform::remove_file(output_file_name);
+    (void)platform::remove_file(path);
     return unexpected(ConversionError::from_os(closed.error()));
   }
   return *size;

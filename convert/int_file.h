@@ -1,8 +1,10 @@
 // "CE0001.INT": a bare run of 8-byte point records, written whole once a reader has read its
-// entire input. The records, the scaling rules and the results every reader shares live here.
+// entire input. This header gathers what every reader shares: the records and their buffer
+// (point_buffer.h), the scaling rules (scale.h) and the results (conversion_result.h).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "convert/conversion_result.h"
@@ -13,9 +15,13 @@ namespace quorvela {
 
 inline constexpr std::string_view output_file_name = "CE0001.INT";
 
-// Creates or truncates "CE0001.INT" in the current working directory, writes the whole buffer
-// (releasing it) and returns the file's size as the file system reports it. After a failed
-// write the file is emptied and removed, so no partial run of records can pass for an output.
-Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer);
+// The output directory that stands for the process's working directory (where the window
+// program writes).
+inline constexpr std::string_view working_directory = "";
+
+// Creates or truncates "CE0001.INT" in `directory` (UTF-8), writes the whole buffer (releasing
+// it) and returns the file's size as the file system reports it. After a failed write the file
+// is emptied and removed, so no partial run of records can pass for an output.
+Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer, std::string_view directory);
 
 }  // namespace quorvela

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "convert/int_file.h"
 #include "convert/parse_decimal.h"
-#include "convert/platform/file.h"
 #include "convert/scale.h"
 #include "convert/white_space.h"
 #include "convert/xml/pull_reader.h"
@@ -100,7 +98,7 @@ class CoordinateCollector {
     result_.points.reserve_for_input(input_size, input_bytes_per_tuple);
   }
 
-  KmlPoints take() { return std::move(result_); }
+  CollectedPoints take() { return std::move(result_); }
 
  private:
   static constexpr std::size_t npos = std::string_view::npos;
@@ -119,18 +117,17 @@ class CoordinateCollector {
     const ParsedDecimal latitude = parse_decimal_fields(text.substr(first_comma + 1, latitude_end - first_comma - 1));
     if (longitude.ok && latitude.ok) {
       result_.points.append(scale_rounded(latitude.value), scale_rounded(longitude.value));
-      ++result_.point_count;
     } else {
       ++result_.error_count;
     }
   }
 
-  KmlPoints result_;
+  CollectedPoints result_;
 };
 
 }  // namespace
 
-Expected<KmlPoints, ConversionError> read_kml(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
   std::string unescaped;
@@ -157,17 +154,8 @@ Expected<KmlPoints, ConversionError> read_kml(ByteSource& source, std::uint64_t 
   }
 }
 
-ConversionResult convert_kml(std::string_view path) {
-  auto file = platform::open_for_reading(path);
-  if (!file) return unexpected(ConversionError::from_os(file.error()));
-  FileSource source(*file);
-  const auto input_size = platform::file_size(*file);  // a hint only: without it the buffer just grows
-  auto read = read_kml(source, input_size ? *input_size : 0);
-  if (!read) return unexpected(std::move(read.error()));
-  // The input stays open until the output is written and measured; it closes on return.
-  auto size = write_int_file(std::move(read->points));
-  if (!size) return unexpected(std::move(size.error()));
-  return ConversionSummary{read->point_count, read->error_count, *size};
+ConversionResult convert_kml(std::string_view path, std::string_view output_directory) {
+  return convert_file(path, output_directory, read_kml, ReportedCounts{.points = true, .errors = true});
 }
 
 }  // namespace quorvela

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "convert/ascii.h"
-#include "convert/int_file.h"
 #include "convert/parse_decimal.h"
 #include "convert/scale.h"
 #include "convert/text_line_reader.h"
@@ -19,14 +18,15 @@ constexpr std::uint64_t input_bytes_per_pair = 16;
 
 }  // namespace
 
-Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
   TextLineReader lines(source);
-  PointBuffer points;
+  CollectedPoints collected;
+  PointBuffer& points = collected.points;
   points.reserve_for_input(input_size, input_bytes_per_pair);
   for (;;) {
     auto next = lines.next_line();
     if (!next) return unexpected(to_conversion_error(next.error()));
-    if (!next->has_value()) return points;
+    if (!next->has_value()) return collected;
     const std::string_view line = **next;
 
     // Exactly one comma makes a data line; anything else is passed over without a trace.
@@ -45,24 +45,8 @@ Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_
   }
 }
 
-ConversionResult convert_txt(std::string_view path) {
-  auto opened = platform::open_for_reading(path);
-  if (!opened) return unexpected(ConversionError::from_os(opened.error()));
-  platform::File file = std::move(*opened);
-
-  FileSource source(file);
-  const auto input_size = platform::file_size(file);  // a hint only: without it the buffer just grows
-  auto points = read_txt(source, input_size ? *input_size : 0);
-  // The input is closed before the output is touched. A failed close of a file that was only
-  // read loses nothing, so it is not a failure of the conversion.
-  (void)file.close();
-  if (!points) return unexpected(std::move(points).error());
-
-  auto size = write_int_file(std::move(*points));
-  if (!size) return unexpected(std::move(size).error());
-  ConversionSummary summary;
-  summary.file_size = *size;
-  return summary;
+ConversionResult convert_txt(std::string_view path, std::string_view output_directory) {
+  return convert_file(path, output_directory, read_txt, ReportedCounts{});
 }
 
 }  // namespace quorvela

@@ -7,9 +7,8 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
+#include "convert/conversion.h"
 #include "convert/conversion_result.h"
-#include "convert/expected.h"
-#include "convert/point_buffer.h"
 
 namespace quorvela {
 
@@ -18,10 +17,10 @@ namespace quorvela {
 // failure in the order of the input (read error, invalid UTF-8, a number that does not parse)
 // is returned, and the records collected so far are dropped. input_size, when known, is the
 // size of the source in bytes; it only sizes the first allocation of the records.
-Expected<PointBuffer, ConversionError> read_txt(ByteSource& source, std::uint64_t input_size = 0);
+ReadResult read_txt(ByteSource& source, std::uint64_t input_size = 0);
 
-// Opens the file at path, reads it with read_txt, closes it, and only then writes
-// "CE0001.INT". The summary carries the file size only.
-[[nodiscard]] ConversionResult convert_txt(std::string_view path);
+// Reads the file with read_txt and only then writes "CE0001.INT" into output_directory
+// (convert_file). The summary carries the file size only.
+[[nodiscard]] ConversionResult convert_txt(std::string_view path, std::string_view output_directory);
 
 }  // namespace quorvela

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "convert/ascii.h"
-#include "convert/int_file.h"
 #include "convert/parse_decimal.h"
-#include "convert/platform/file.h"
 #include "convert/scale.h"
 #include "convert/utf8_lossy.h"
 #include "convert/xml/attributes.h"
@@ -53,11 +51,11 @@ std::optional<double> degrees(std::optional<std::string_view> raw, std::string& 
 
 }  // namespace
 
-Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
   std::string scratch;
-  XmlZones zones;
+  CollectedPoints zones;
   zones.points.reserve_for_input(input_size, input_bytes_per_zone);
   for (;;) {
     auto event = reader.read_event(event_buffer);
@@ -72,21 +70,12 @@ Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source, std::uint
     const auto longitude = degrees(values.lon, scratch);
     if (latitude && longitude) {
       zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
-      ++zones.point_count;
     }
   }
 }
 
-ConversionResult convert_xml(std::string_view path) {
-  auto file = platform::open_for_reading(path);
-  if (!file) return unexpected(ConversionError::from_os(file.error()));
-  FileSource source(*file);
-  const auto input_size = platform::file_size(*file);  // a hint only: without it the buffer just grows
-  auto read = read_xml_zones(source, input_size ? *input_size : 0);
-  if (!read) return unexpected(std::move(read.error()));
-  auto size = write_int_file(std::move(read->points));
-  if (!size) return unexpected(std::move(size.error()));
-  return ConversionSummary{read->point_count, 0, *size};
+ConversionResult convert_xml(std::string_view path, std::string_view output_directory) {
+  return convert_file(path, output_directory, read_xml_zones, ReportedCounts{.points = true, .errors = false});
 }
 
 }  // namespace quorvela

@@ -8,23 +8,18 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
+#include "convert/conversion.h"
 #include "convert/conversion_result.h"
-#include "convert/expected.h"
-#include "convert/point_buffer.h"
 
 namespace quorvela {
-
-struct XmlZones {
-  PointBuffer points;
-  std::uint64_t point_count = 0;  // records in `points`
-};
 
 // Reads zones up to the end of the document or its first malformation. Fails only when the
 // source fails, with the operating system's error. input_size, when known, sizes the record
 // buffer up front; the result does not depend on it.
-Expected<XmlZones, ConversionError> read_xml_zones(ByteSource& source, std::uint64_t input_size = 0);
+ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size = 0);
 
-// Opens the file, reads it with read_xml_zones and writes "CE0001.INT" when that succeeds.
-ConversionResult convert_xml(std::string_view path);
+// Reads the file with read_xml_zones and writes "CE0001.INT" into output_directory when that
+// succeeds (convert_file). The summary carries the points and the size.
+[[nodiscard]] ConversionResult convert_xml(std::string_view path, std::string_view output_directory);
 
 }  // namespace quorvela

@@ -1,5 +1,5 @@
 // The KML reading stage over arbitrary bytes, down to its records and status text: the same
-// result for every chunking, 8 bytes per counted point, UTF-8 status texts, and for a source
+// result for every chunking, whole 8-byte records, UTF-8 status texts, and for a source
 // failing half-way the I/O error (or the document's own earlier error), never a success.
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +18,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_kml(source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(read->points, read->point_count,
-                         kml_success_text({read->point_count, read->error_count, read->points.byte_size()}));
+  return fuzz::succeeded(*read, kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/point_buffer.h"
 #include "convert/status_text.h"
@@ -37,18 +38,12 @@ inline ReaderResult failed(const ConversionError& error) {
   return result;
 }
 
-// The buffer must hold exactly point_count records.
-inline void require_consistent(const PointBuffer& points, std::uint64_t point_count) {
-  require(points.byte_size() == point_count * PointRecord::size, "record bytes are not 8 x point_count");
-  require(points.record_count() == point_count, "record count differs from point_count");
-}
-
-// A successful read: exactly point_count records, and the status text the operator would see.
-inline ReaderResult succeeded(const PointBuffer& points, std::uint64_t point_count, std::string status) {
-  require_consistent(points, point_count);
+// A successful read: its records, whole, and the status text the operator would see.
+inline ReaderResult succeeded(const CollectedPoints& collected, std::string status) {
+  require(collected.points.byte_size() % PointRecord::size == 0, "record bytes are not whole records");
   ReaderResult result;
   result.ok = true;
-  result.records = bytes_of(points);
+  result.records = bytes_of(collected.points);
   result.status = std::move(status);
   return result;
 }

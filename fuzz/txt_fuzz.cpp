@@ -24,7 +24,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_txt(source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, read->record_count(), txt_success_text({0, 0, read->byte_size()}));
+  return fuzz::succeeded(*read, txt_success_text({0, 0, read->points.byte_size()}));
 }
 
 fuzz::ReaderResult model_failure(std::string display_text) {

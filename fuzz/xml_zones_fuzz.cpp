@@ -1,5 +1,5 @@
 // The XML zone reading stage over arbitrary bytes, down to its records and status text: the
-// same result for every chunking, 8 bytes per counted point, and for a source failing half-way
+// same result for every chunking, whole 8-byte records, and for a source failing half-way
 // the I/O error, or the same quiet end as the whole document when its malformation comes first.
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +18,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_xml_zones(source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(read->points, read->point_count,
-                         xml_success_text({read->point_count, 0, read->points.byte_size()}));
+  return fuzz::succeeded(*read, xml_success_text({read->point_count(), 0, read->points.byte_size()}));
 }
 
 }  // namespace

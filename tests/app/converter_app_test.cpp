@@ -50,25 +50,34 @@ std::vector<Widget> expected_screen(const std::optional<Status>& status) {
   return widgets;
 }
 
-// Stand-in conversions: the path decides the outcome, and every call is recorded.
+// Stand-in conversions: the path decides the outcome, and every call is recorded with the
+// output directory it was given.
 std::vector<std::string> conversion_calls;
+std::vector<std::string> output_directories;
 
-ConversionResult fake_conversion(std::string_view path) {
+ConversionResult fake_conversion(std::string_view path, std::string_view output_directory) {
   conversion_calls.emplace_back(path);
+  output_directories.emplace_back(output_directory);
   if (path == "/data/two points.kml") return ConversionSummary{2, 1, 16};
   if (path == "/data/one point") return ConversionSummary{1, 0, 8};
   return unexpected(ConversionError::from_reader("не читается: " + std::string(path)));
 }
 
+constexpr InputFormat fake_kml{"KML", "kml", fake_conversion, kml_success_text};
+constexpr InputFormat fake_txt{"TXT", "txt", fake_conversion, txt_success_text};
+constexpr InputFormat fake_xml{"XML", "xml", fake_conversion, xml_success_text};
 constexpr std::array<ButtonRow, 3> fake_rows = {{
-    {kml_text, {"KML", "kml"}, fake_conversion, kml_success_text},
-    {txt_text, {"TXT", "txt"}, fake_conversion, txt_success_text},
-    {xml_text, {"XML", "xml"}, fake_conversion, xml_success_text},
+    {kml_text, &fake_kml},
+    {txt_text, &fake_txt},
+    {xml_text, &fake_xml},
 }};
 
 class MainScreen : public ::testing::Test {
  protected:
-  void SetUp() override { conversion_calls.clear(); }
+  void SetUp() override {
+    conversion_calls.clear();
+    output_directories.clear();
+  }
 
   // One frame, optionally with a click on the button with this text.
   const std::vector<Widget>& frame(std::optional<std::string_view> press = std::nullopt) {
@@ -118,6 +127,8 @@ TEST_F(MainScreen, ShowsTheStatusInTheFrameOfTheClick) {
   // Each conversion got the path exactly as the dialog returned it, once.
   EXPECT_EQ(conversion_calls, (std::vector<std::string>{"/data/two points.kml", "/data/one point", "/data/one point",
                                                         "/data/missing.kml", "/data/x.txt", "/data/x.xml"}));
+  // The window writes into its working directory.
+  EXPECT_EQ(output_directories, std::vector<std::string>(6, std::string(working_directory)));
 }
 
 TEST_F(MainScreen, EachButtonOpensItsDialogWithItsOneFilterBeforeTheNextWidget) {
@@ -187,54 +198,26 @@ TEST_F(MainScreen, SuccessAfterFailureAndFailureAfterSuccessReplaceTheWholeLine)
   }
 }
 
-// The table the program runs with: texts, filters and success texts of the three rows.
-TEST(MainScreenButtons, AreKmlTxtXmlWithTheirFiltersAndTexts) {
-  const std::span<const ButtonRow> rows = main_screen_buttons();
-  ASSERT_EQ(rows.size(), 3u);
-  const struct {
-    std::string_view text;
-    FileFilter filter;
-    SuccessText success_text;
-  } expected[] = {
-      {kml_text, {"KML", "kml"}, kml_success_text},
-      {txt_text, {"TXT", "txt"}, txt_success_text},
-      {xml_text, {"XML", "xml"}, xml_success_text},
-  };
-  EXPECT_EQ(rows[0].convert, &convert_kml);
-  EXPECT_EQ(rows[1].convert, &convert_txt);
-  EXPECT_EQ(rows[2].convert, &convert_xml);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].text, expected[i].text);
-    EXPECT_EQ(rows[i].filter, expected[i].filter);
-    EXPECT_EQ(rows[i].success_text, expected[i].success_text) << rows[i].text;
-  }
-
-  RecordingUi ui;
-  ScriptedDialog dialog{ui};
-  ConverterApp app{dialog};
-  ui.begin_frame();
-  app.update(ui);
-  EXPECT_EQ(ui.widgets, expected_screen(std::nullopt));
-}
-
-// Clicks through to the real conversions: the file written (or left as it was) and the line shown.
+// Clicks through to the program's own table and the real conversions: the dialog's filter, the
+// file written (or left as it was) and the line shown.
 TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
   const std::string previous = "previous";  // CE0001.INT before the click
   const struct {
     std::string_view press;
+    FileFilter filter;
     std::string input;  // the content of the file the dialog returns
     std::string output_hex;
     Status status;
   } cases[] = {
-      {kml_text, "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></Placemark></kml>",
+      {kml_text, {"KML", "kml"}, "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></Placemark></kml>",
        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01",
        {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}}},
-      {kml_text, "<kml><Placemark><coordinates>37.6,55.7</coordinates></Document></kml>", hex(previous),
+      {kml_text, {"KML", "kml"}, "<kml><Placemark><coordinates>37.6,55.7</coordinates></Document></kml>", hex(previous),
        {"Ошибка: XML ошибка: Expecting </Placemark> found </Document>", {255, 0, 0, 255}}},
-      {txt_text, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
+      {txt_text, {"TXT", "txt"}, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
        {"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}},
-      {txt_text, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
-      {xml_text, "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>",
+      {txt_text, {"TXT", "txt"}, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+      {xml_text, {"XML", "xml"}, "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>",
        "32 C4 52 03 72 00 3E 02", {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}}},
   };
   for (const auto& c : cases) {
@@ -245,10 +228,12 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
     quorvela::testing::write_file(output, previous);
     RecordingUi ui;
     ScriptedDialog dialog{ui};
-    ConverterApp app{dialog};
-    dialog.answers = {input.string()};
+    ConverterApp app{dialog, main_screen_buttons(), scratch.directory()};
+    dialog.answers = {scratch.at("input")};
     ui.begin_frame(std::string(c.press));
     app.update(ui);
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_EQ(FileFilter(dialog.calls[0].filter_name, dialog.calls[0].extension), c.filter) << c.press;
     EXPECT_EQ(ui.widgets, expected_screen(c.status)) << c.input;
     EXPECT_EQ(hex(quorvela::testing::read_file(output)), c.output_hex) << c.input;
   }
@@ -259,8 +244,8 @@ TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
   for (std::string_view press : {kml_text, txt_text, xml_text}) {
     RecordingUi ui;
     ScriptedDialog dialog{ui};
-    ConverterApp app{dialog};
-    dialog.answers = {(scratch.path() / "missing").string()};
+    ConverterApp app{dialog, main_screen_buttons(), scratch.directory()};
+    dialog.answers = {scratch.at("missing")};
     ui.begin_frame(std::string(press));
     app.update(ui);
     // Both systems give a missing file the code 2 (ENOENT, ERROR_FILE_NOT_FOUND).

@@ -20,7 +20,7 @@ TEST(FontFile, ReadsEveryByte) {
   for (const std::size_t size : {std::size_t{1}, std::size_t{65536}, std::size_t{65537}, bytes.size()}) {
     const std::string content = bytes.substr(0, size);
     write_file(scratch.path() / "font.ttf", content);
-    const auto read = read_font_file("font.ttf");
+    const auto read = read_font_file(scratch.at("font.ttf"));
     ASSERT_TRUE(read) << size;
     EXPECT_EQ(std::string(read->begin(), read->end()), content) << size;
   }
@@ -28,9 +28,9 @@ TEST(FontFile, ReadsEveryByte) {
 
 TEST(FontFile, NothingForAMissingOrEmptyFile) {
   const ScratchDir scratch;
-  EXPECT_EQ(read_font_file("missing.ttf"), std::nullopt);
+  EXPECT_EQ(read_font_file(scratch.at("missing.ttf")), std::nullopt);
   write_file(scratch.path() / "empty.ttf", "");
-  EXPECT_EQ(read_font_file("empty.ttf"), std::nullopt);
+  EXPECT_EQ(read_font_file(scratch.at("empty.ttf")), std::nullopt);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct ConvertCase {
 };
 
 void expect_conversion(const ConvertCase& c) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   write_file("CE0001.INT", previous_output);
   write_file(c.name, c.input);
   const CliRun run = run_cli({"convert", c.name});
@@ -93,7 +93,7 @@ TEST(ConvertXml, StatusTextAndBytes) {
 
 TEST(Convert, MissingInputKeepsThePreviousFile) {
   for (const char* name : {"missing.kml", "missing.txt", "missing.xml"}) {
-    ScratchDir dir;
+    WorkingScratchDir dir;
     write_file("CE0001.INT", previous_output);
     const CliRun run = run_cli({"convert", name});
     EXPECT_EQ(run.exit_status, 1) << name;
@@ -104,7 +104,7 @@ TEST(Convert, MissingInputKeepsThePreviousFile) {
 }
 
 TEST(Convert, UnwritableOutputIsAFailure) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   std::filesystem::create_directory("CE0001.INT");
   write_file("pairs.txt", "30.5,60.25\n");
   const CliRun run = run_cli({"convert", "pairs.txt"});
@@ -136,7 +136,7 @@ TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
       {{"convert", "--format=kml", "zone.xml"}, kml, kml_out},
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
+    WorkingScratchDir dir;
     write_file(c.arguments.back(), c.input);
     const CliRun run = run_cli(c.arguments);
     EXPECT_EQ(run.exit_status, 0) << c.arguments.back();
@@ -153,7 +153,7 @@ TEST(Convert, DirectoryOptionWritesThereAndNamesTheInputFromTheStart) {
       {"convert", "in/pairs.txt", "-C", "out/"},
   };
   for (const std::vector<std::string>& arguments : cases) {
-    ScratchDir dir;
+    WorkingScratchDir dir;
     std::filesystem::create_directory("in");
     std::filesystem::create_directory("out");
     write_file("in/pairs.txt", "30.5,60.25\n");
@@ -168,7 +168,7 @@ TEST(Convert, DirectoryOptionWritesThereAndNamesTheInputFromTheStart) {
 }
 
 TEST(Convert, DirectoryOptionWithAnAbsoluteInputAndAFailure) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   std::filesystem::create_directory("out");
   write_file("out/CE0001.INT", previous_output);
   write_file("header.txt", "lon,lat\n");
@@ -182,7 +182,7 @@ TEST(Convert, DirectoryOptionWithAnAbsoluteInputAndAFailure) {
 
 TEST(Convert, InputWithACyrillicName) {
   // Windows passes main its arguments in the ANSI code page; the name must arrive whole.
-  ScratchDir dir;
+  WorkingScratchDir dir;
   write_file(std::filesystem::path(u8"точки зоны.txt"), "30.5,60.25\n");
   const CliRun run = run_cli({"convert", "точки зоны.txt"});
   EXPECT_EQ(run.exit_status, 0) << run.err;

@@ -95,7 +95,7 @@ TEST(Dump, KnownFileInEveryForm) {
        "  ]\n"
        "}\n"},
   };
-  ScratchDir dir;
+  WorkingScratchDir dir;
   const std::string file = records(known_points);
   write_file("CE0001.INT", file);
   for (const Case& c : cases) {
@@ -108,7 +108,7 @@ TEST(Dump, KnownFileInEveryForm) {
 }
 
 TEST(Dump, NamedFileAndEmptyFile) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   write_file("zone.int", records({{60250000, 30500000}}));
   write_file("empty.int", "");
   const struct {
@@ -143,7 +143,7 @@ TEST(Dump, NamedFileAndEmptyFile) {
 
 TEST(Dump, LargeFileCrossesEveryReadBoundary) {
   // 3,000 records are 24,000 bytes: several reads of the 8,192-byte buffer.
-  ScratchDir dir;
+  WorkingScratchDir dir;
   std::vector<PointRecord> points;
   std::string expected;
   for (std::int32_t i = 0; i < 3000; ++i) {
@@ -157,7 +157,7 @@ TEST(Dump, LargeFileCrossesEveryReadBoundary) {
 }
 
 TEST(Dump, FileNotWholeRecordsIsAnError) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   write_file("CE0001.INT", records(known_points).substr(0, 13));
   for (const char* form : {"text", "csv", "geojson"}) {
     const CliRun run = run_cli({"dump", "--as", form});
@@ -168,7 +168,7 @@ TEST(Dump, FileNotWholeRecordsIsAnError) {
 }
 
 TEST(Dump, UnreadableFilesGiveTheSystemsText) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   std::filesystem::create_directory("folder");
   const struct {
     std::vector<std::string> arguments;
@@ -187,7 +187,7 @@ TEST(Dump, UnreadableFilesGiveTheSystemsText) {
 }
 
 TEST(Dump, FailedWriteToStandardOutputIsReported) {
-  ScratchDir dir;
+  WorkingScratchDir dir;
   write_file("CE0001.INT", records(known_points));
 #if defined(_WIN32)
   // Wine maps the host's /dev/full; Windows itself has no full device to write to.

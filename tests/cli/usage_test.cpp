@@ -52,7 +52,7 @@ TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
       {{"dump", "--bogus"},
        "quorvela-cli: The following argument was not expected: --bogus\n" + dump_hint},
   };
-  ScratchDir dir;
+  WorkingScratchDir dir;
   const std::string previous = "\x01\x02\x03\x04\x05\x06\x07\x08";
   write_file("CE0001.INT", previous);
   write_file("zone.kml", "<coordinates>1,2</coordinates>");
@@ -79,7 +79,7 @@ TEST(Usage, HelpForTheProgramAndEachCommand) {
        "  quorvela-cli convert -C out zone.kml\n"},
       {{"dump", "-h"}, "Usage: quorvela-cli dump [OPTIONS] [FILE]\n", "  quorvela-cli dump --as csv\n"},
   };
-  ScratchDir dir;
+  WorkingScratchDir dir;
   for (const auto& c : cases) {
     const CliRun run = run_cli(c.arguments);
     EXPECT_EQ(run.exit_status, 0) << c.usage_line;

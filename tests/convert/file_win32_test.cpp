@@ -121,7 +121,7 @@ TEST(Win32OpenForReading, CyrillicFolderAndFileNames) {
 
 TEST(Win32OpenForReading, PathThatIsNotUtf8IsTheSystemsNoMappingError) {
   ScratchDir dir;
-  auto file = platform::open_for_reading("\xD0\x97\xFF.kml");
+  auto file = platform::open_for_reading(dir.at("\xD0\x97\xFF.kml"));
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().code, ERROR_NO_UNICODE_TRANSLATION);
 }
@@ -129,8 +129,8 @@ TEST(Win32OpenForReading, PathThatIsNotUtf8IsTheSystemsNoMappingError) {
 TEST(Win32OpenForReading, TakesNoLock) {
   // While the converter reads an input, other programs may still write and delete it.
   ScratchDir dir;
-  write_file("zone.txt", "37.6,55.7\n");
-  auto file = platform::open_for_reading("zone.txt");
+  write_file(dir.path() / "zone.txt", "37.6,55.7\n");
+  auto file = platform::open_for_reading(dir.at("zone.txt"));
   ASSERT_TRUE(file);
   {
     OtherHandle writer("zone.txt", GENERIC_WRITE, share_all);
@@ -142,10 +142,10 @@ TEST(Win32OpenForReading, TakesNoLock) {
 
 TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
   ScratchDir dir;
-  write_file("CE0001.INT", std::string(800, '\x7F'));
-  auto reader = platform::open_for_reading("CE0001.INT");
+  write_file(dir.path() / "CE0001.INT", std::string(800, '\x7F'));
+  auto reader = platform::open_for_reading(dir.at("CE0001.INT"));
   ASSERT_TRUE(reader);
-  const auto size = write_int_file(two_records());
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_all(*reader)), two_records_hex);
@@ -153,36 +153,36 @@ TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
 
 TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous output, longer than two records");
+  write_file(dir.path() / "CE0001.INT", "previous output, longer than two records");
   OtherHandle other("CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-  const auto size = write_int_file(two_records());
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
-  EXPECT_EQ(hex(read_file("CE0001.INT")), two_records_hex);
+  EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
 TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous output");
+  write_file(dir.path() / "CE0001.INT", "previous output");
   {
     OtherHandle other("CE0001.INT", GENERIC_READ, FILE_SHARE_READ);
     ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-    const auto size = write_int_file(two_records());
+    const auto size = write_int_file(two_records(), dir.directory());
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error().os_code(), ERROR_SHARING_VIOLATION);
     expect_os_error_text(size.error().display_text(), ERROR_SHARING_VIOLATION);
   }
-  EXPECT_EQ(read_file("CE0001.INT"), "previous output");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 
 TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous output");
+  write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW(L"CE0001.INT", FILE_ATTRIBUTE_HIDDEN));
-  const auto size = write_int_file(two_records());
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
-  EXPECT_EQ(hex(read_file("CE0001.INT")), two_records_hex);
+  EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
 TEST(Win32WriteIntFile, WritesIntoACyrillicWorkingDirectory) {
@@ -190,7 +190,7 @@ TEST(Win32WriteIntFile, WritesIntoACyrillicWorkingDirectory) {
   const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
   fs::create_directories(folder);
   fs::current_path(folder);
-  const auto size = write_int_file(two_records());
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   fs::current_path(dir.path());
@@ -205,18 +205,18 @@ TEST(Win32WriteIntFile, LargeBufferIsWrittenWhole) {
   PointBuffer buffer;
   for (int i = 0; i < count; ++i) buffer.append(i, -i);
   const std::string expected(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.bytes().size());
-  const auto size = write_int_file(std::move(buffer));
+  const auto size = write_int_file(std::move(buffer), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 8u * count);
-  const std::string written = read_file("CE0001.INT");
+  const std::string written = read_file(dir.path() / "CE0001.INT");
   EXPECT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected);
 }
 
 TEST(Win32Write, WriteThroughAReadOnlyHandleIsTheSystemError) {
   ScratchDir dir;
-  write_file("zone.txt", "unchanged");
-  auto file = platform::open_for_reading("zone.txt");
+  write_file(dir.path() / "zone.txt", "unchanged");
+  auto file = platform::open_for_reading(dir.at("zone.txt"));
   ASSERT_TRUE(file);
   const std::array<std::byte, 4> bytes{};
   auto written = platform::write(*file, bytes);
@@ -224,13 +224,13 @@ TEST(Win32Write, WriteThroughAReadOnlyHandleIsTheSystemError) {
   EXPECT_EQ(written.error().code, ERROR_ACCESS_DENIED);
   expect_os_error_text(os_error_text(written.error()), ERROR_ACCESS_DENIED);
   ASSERT_TRUE(file->close());
-  EXPECT_EQ(read_file("zone.txt"), "unchanged");
+  EXPECT_EQ(read_file(dir.path() / "zone.txt"), "unchanged");
 }
 
 TEST(Win32FileSize, ReportsTheSizeOfTheOpenFileAndTruncationCutsIt) {
   ScratchDir dir;
-  write_file("CE0001.INT", std::string(12345, 'x'));
-  auto file = platform::create_or_truncate("CE0001.INT");
+  write_file(dir.path() / "CE0001.INT", std::string(12345, 'x'));
+  auto file = platform::create_or_truncate(dir.at("CE0001.INT"));
   ASSERT_TRUE(file);
   auto empty = platform::file_size(*file);
   ASSERT_TRUE(empty);
@@ -243,9 +243,9 @@ TEST(Win32FileSize, ReportsTheSizeOfTheOpenFileAndTruncationCutsIt) {
   ASSERT_TRUE(platform::truncate_to_empty(*file));
   EXPECT_EQ(*platform::file_size(*file), 0u);
   ASSERT_TRUE(file->close());
-  ASSERT_TRUE(platform::remove_file("CE0001.INT"));
-  EXPECT_FALSE(fs::exists("CE0001.INT"));
-  auto again = platform::remove_file("CE0001.INT");
+  ASSERT_TRUE(platform::remove_file(dir.at("CE0001.INT")));
+  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
+  auto again = platform::remove_file(dir.at("CE0001.INT"));
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().code, ERROR_FILE_NOT_FOUND);
 }

@@ -23,52 +23,52 @@ using testing::two_records;
 
 TEST(WriteIntFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   ScratchDir dir;
-  fs::create_symlink("/dev/full", "CE0001.INT");
-  const auto size = write_int_file(two_records());
+  fs::create_symlink("/dev/full", dir.path() / "CE0001.INT");
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().display_text(), "No space left on device (os error 28)");
   EXPECT_EQ(size.error().os_code(), 28);
-  EXPECT_FALSE(fs::exists(fs::symlink_status("CE0001.INT")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "CE0001.INT")));
 }
 
 TEST(WriteIntFile, ShortWriteThenFailureLeavesNoPartialRecords) {
   // A file-size limit makes the system accept part of the buffer, then refuse the rest.
   ScratchDir dir;
-  const auto report = testing::run_in_child([] {
+  const auto report = testing::run_in_child([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
     PointBuffer buffer;
     for (int i = 0; i < 1000; ++i) buffer.append(i, i);
-    const auto size = write_int_file(std::move(buffer));
+    const auto size = write_int_file(std::move(buffer), dir.directory());
     return size ? std::string("success") : size.error().display_text();
   });
   ASSERT_TRUE(report);
   EXPECT_EQ(*report, "File too large (os error 27)");
-  EXPECT_FALSE(fs::exists("CE0001.INT"));
+  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
 TEST(WriteIntFile, OutputThatCannotBeOpenedIsTheSystemError) {
   ScratchDir dir;
-  fs::create_directory("CE0001.INT");
-  const auto size = write_int_file(two_records());
+  fs::create_directory(dir.path() / "CE0001.INT");
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().display_text(), "Is a directory (os error 21)");
-  EXPECT_TRUE(fs::is_directory("CE0001.INT"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
 TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous output");
-  fs::permissions("CE0001.INT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const auto report = testing::run_in_child([] {
+  write_file(dir.path() / "CE0001.INT", "previous output");
+  fs::permissions(dir.path() / "CE0001.INT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto report = testing::run_in_child([&] {
     testing::drop_file_override();
-    const auto size = write_int_file(two_records());
+    const auto size = write_int_file(two_records(), dir.directory());
     return size ? std::string("success") : size.error().display_text();
   });
   ASSERT_TRUE(report);
   EXPECT_EQ(*report, "Permission denied (os error 13)");
-  EXPECT_EQ(read_file("CE0001.INT"), "previous output");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using testing::two_records_hex;
 
 TEST(WriteIntFile, WritesTheRecordsAndReportsTheSize) {
   ScratchDir dir;
-  const auto size = write_int_file(two_records());
+  const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
@@ -29,32 +29,35 @@ TEST(WriteIntFile, WritesTheRecordsAndReportsTheSize) {
 
 TEST(WriteIntFile, ReplacesALongerFileWhole) {
   ScratchDir dir;
-  write_file("CE0001.INT", std::string(800, '\x7F'));
-  ASSERT_TRUE(write_int_file(two_records()));
-  EXPECT_EQ(hex(read_file("CE0001.INT")), two_records_hex);
+  write_file(dir.path() / "CE0001.INT", std::string(800, '\x7F'));
+  ASSERT_TRUE(write_int_file(two_records(), dir.directory()));
+  EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
 TEST(WriteIntFile, EmptyBufferCreatesOrCutsToZeroBytes) {
   ScratchDir dir;
-  auto created = write_int_file(PointBuffer{});
+  auto created = write_int_file(PointBuffer{}, dir.directory());
   ASSERT_TRUE(created);
   EXPECT_EQ(*created, 0u);
-  EXPECT_TRUE(fs::exists("CE0001.INT"));
-  write_file("CE0001.INT", "old content");
-  auto cut = write_int_file(PointBuffer{});
+  EXPECT_TRUE(fs::exists(dir.path() / "CE0001.INT"));
+  write_file(dir.path() / "CE0001.INT", "old content");
+  auto cut = write_int_file(PointBuffer{}, dir.directory());
   ASSERT_TRUE(cut);
   EXPECT_EQ(*cut, 0u);
-  EXPECT_EQ(fs::file_size("CE0001.INT"), 0u);
+  EXPECT_EQ(fs::file_size(dir.path() / "CE0001.INT"), 0u);
 }
 
-TEST(WriteIntFile, WritesIntoTheWorkingDirectoryOfTheMoment) {
+// The working directory is the window's and the CLI's default (its end-to-end tests run there).
+TEST(WriteIntFile, WritesIntoTheDirectoryItIsGiven) {
   ScratchDir dir;
-  fs::create_directory("elsewhere");
-  fs::current_path("elsewhere");
-  ASSERT_TRUE(write_int_file(two_records()));
-  fs::current_path(dir.path());
-  EXPECT_TRUE(fs::exists(dir.path() / "elsewhere" / "CE0001.INT"));
-  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
+  fs::create_directory(dir.path() / "elsewhere");
+  for (const std::string& directory : {dir.at("elsewhere"), dir.at("elsewhere") + "/"}) {
+    SCOPED_TRACE(directory);
+    fs::remove(dir.path() / "elsewhere" / "CE0001.INT");
+    ASSERT_TRUE(write_int_file(two_records(), directory));
+    EXPECT_EQ(hex(read_file(dir.path() / "elsewhere" / "CE0001.INT")), two_records_hex);
+    EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
+  }
 }
 
 }  // namespace

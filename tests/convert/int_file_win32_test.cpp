@@ -28,17 +28,17 @@ std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_
 
 TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   ScratchDir dir;
-  fs::create_directory("CE0001.INT");
-  const auto size = write_int_file(one_record());
+  fs::create_directory(dir.path() / "CE0001.INT");
+  const auto size = write_int_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
-  EXPECT_TRUE(fs::is_directory("CE0001.INT"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
 TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous output");
+  write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW(L"CE0001.INT", FILE_ATTRIBUTE_READONLY));
   // Wine maps the attribute to the Unix file mode, which root may ignore; Windows never does.
   HANDLE probe = CreateFileW(L"CE0001.INT", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -46,11 +46,11 @@ TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
     CloseHandle(probe);
     GTEST_SKIP() << "this system lets the process write read-only files";
   }
-  const auto size = write_int_file(one_record());
+  const auto size = write_int_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
-  EXPECT_EQ(read_file("CE0001.INT"), "previous output");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 
 }  // namespace

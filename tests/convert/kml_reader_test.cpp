@@ -26,7 +26,6 @@ std::string kml(std::string_view document, std::size_t chunk = 8192, std::uint64
   MemorySource source(document, chunk);
   auto read = read_kml(source, size_hint);
   if (!read) return "fail: " + read.error().display_text();
-  EXPECT_EQ(read->point_count, read->points.record_count());
   return records_text(read->points.bytes()) + " | errors=" + std::to_string(read->error_count);
 }
 
@@ -136,24 +135,24 @@ TEST(KmlReader, AReadFailureIsAnXmlIoError) {
 
 TEST(ConvertKml, WritesTheRecordsAndReports) {
   ScratchDir dir;
-  write_file("zone.kml", "<kml><coordinates>37.617778,55.755826,0</coordinates></kml>");
-  write_file("CE0001.INT", std::string(800, 'x'));
-  auto result = convert_kml("zone.kml");
+  write_file(dir.path() / "zone.kml", "<kml><coordinates>37.617778,55.755826,0</coordinates></kml>");
+  write_file(dir.path() / "CE0001.INT", std::string(800, 'x'));
+  auto result = convert_kml(dir.at("zone.kml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(*result, (ConversionSummary{1, 0, 8}));
   EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
-  EXPECT_EQ(hex(read_file("CE0001.INT")), "32 C4 52 03 72 00 3E 02");
+  EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");
 }
 
 TEST(ConvertKml, NoCoordinatesStillWritesAnEmptyFile) {
   for (const std::string doc : {"", "plain text", "<kml><Document/></kml>"}) {
     ScratchDir dir;
-    write_file("zone.kml", doc);
-    write_file("CE0001.INT", "old");
-    auto result = convert_kml("zone.kml");
+    write_file(dir.path() / "zone.kml", doc);
+    write_file(dir.path() / "CE0001.INT", "old");
+    auto result = convert_kml(dir.at("zone.kml"), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(kml_success_text(*result), "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT");
-    EXPECT_EQ(read_file("CE0001.INT"), "");
+    EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "");
   }
 }
 
@@ -166,28 +165,28 @@ TEST(ConvertKml, AFaultAfterGoodCoordinatesWritesNothing) {
   };
   for (const auto& c : cases) {
     ScratchDir dir;
-    write_file("zone.kml", c.input);
-    write_file("CE0001.INT", "previous");
-    auto result = convert_kml("zone.kml");
+    write_file(dir.path() / "zone.kml", c.input);
+    write_file(dir.path() / "CE0001.INT", "previous");
+    auto result = convert_kml(dir.at("zone.kml"), dir.directory());
     ASSERT_FALSE(result) << c.input;
     EXPECT_EQ(failure_text(result.error()), c.expected);
-    EXPECT_EQ(read_file("CE0001.INT"), "previous");
+    EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
 }
 
 TEST(ConvertKml, InputThatCannotBeRead) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous");
-  auto missing = convert_kml("missing.kml");
+  write_file(dir.path() / "CE0001.INT", "previous");
+  auto missing = convert_kml(dir.at("missing.kml"), dir.directory());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
 #if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
-  std::filesystem::create_directory("folder.kml");
-  auto folder = convert_kml("folder.kml");
+  std::filesystem::create_directory(dir.path() / "folder.kml");
+  auto folder = convert_kml(dir.at("folder.kml"), dir.directory());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().display_text(), "XML ошибка: I/O error: Is a directory (os error 21)");
 #endif
-  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 }
 
 }  // namespace

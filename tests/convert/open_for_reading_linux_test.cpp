@@ -35,10 +35,10 @@ std::string open_and_read(const std::string& path) {
 
 TEST(OpenForReading, AcceptsRegularFilesAndRefusesWhatCouldHang) {
   ScratchDir dir;
-  testing::write_file("points.txt", "30.5,60.25\n");
-  ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  ASSERT_EQ(symlink("/dev/zero", "zero-link"), 0);
-  ASSERT_EQ(mkdir("folder", 0700), 0);
+  testing::write_file(dir.path() / "points.txt", "30.5,60.25\n");
+  ASSERT_EQ(mkfifo(dir.at("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.at("zero-link").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.at("folder").c_str(), 0700), 0);
   const struct {
     std::string path;
     std::string report;
@@ -51,18 +51,21 @@ TEST(OpenForReading, AcceptsRegularFilesAndRefusesWhatCouldHang) {
       {"/dev/null", "open: Invalid argument 22"},  // would read as an empty file: a false success
       {"missing.txt", "open: No such file or directory 2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(open_and_read(c.path), c.report) << c.path;
+  for (const auto& c : cases) {
+    const std::string path = c.path.starts_with('/') ? c.path : dir.at(c.path);
+    EXPECT_EQ(open_and_read(path), c.report) << c.path;
+  }
 }
 
 TEST(OpenForReading, RefusesAFifoEvenWithAWriter) {
   // The writer end is held open here, so a blocking open would succeed and then read forever.
   ScratchDir dir;
-  ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  const int writer = open("pipe", O_RDWR | O_NONBLOCK);  // Linux lets O_RDWR open a FIFO at once
+  ASSERT_EQ(mkfifo(dir.at("pipe").c_str(), 0600), 0);
+  const int writer = open(dir.at("pipe").c_str(), O_RDWR | O_NONBLOCK);  // Linux lets O_RDWR open a FIFO at once
   ASSERT_GE(writer, 0);
-  const auto report = testing::run_in_child([] {
+  const auto report = testing::run_in_child([&] {
     alarm(10);
-    auto reader = platform::open_for_reading("pipe");
+    auto reader = platform::open_for_reading(dir.at("pipe"));
     return reader ? std::string("opened") : platform::system_message(reader.error().code);
   });
   close(writer);
@@ -72,11 +75,11 @@ TEST(OpenForReading, RefusesAFifoEvenWithAWriter) {
 
 TEST(OpenForReading, UnreadableFileIsTheSystemError) {
   ScratchDir dir;
-  testing::write_file("secret.txt", "1,2\n");
-  ASSERT_EQ(chmod("secret.txt", 0), 0);
-  const auto report = testing::run_in_child([] {
+  testing::write_file(dir.path() / "secret.txt", "1,2\n");
+  ASSERT_EQ(chmod(dir.at("secret.txt").c_str(), 0), 0);
+  const auto report = testing::run_in_child([&] {
     testing::drop_file_override();
-    auto file = platform::open_for_reading("secret.txt");
+    auto file = platform::open_for_reading(dir.at("secret.txt"));
     return file ? std::string("opened") : platform::system_message(file.error().code);
   });
   ASSERT_TRUE(report);

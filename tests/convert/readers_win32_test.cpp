@@ -31,7 +31,7 @@ std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_
 // A folder cannot be opened as a file on Windows: the open fails, so nothing is read.
 TEST(ReadersOnWindows, AFolderAsInputIsAccessDeniedAndKeepsThePreviousOutput) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous");
+  write_file(dir.path() / "CE0001.INT", "previous");
   const struct {
     const char* folder;
     ConversionResult (*convert)(std::string_view);
@@ -42,7 +42,7 @@ TEST(ReadersOnWindows, AFolderAsInputIsAccessDeniedAndKeepsThePreviousOutput) {
     const auto result = c.convert(c.folder);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().display_text(), access_denied_text());
-    EXPECT_EQ(read_file("CE0001.INT"), "previous");
+    EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
 }
 
@@ -72,11 +72,11 @@ TEST(ReadersOnWindows, KmlAndXmlUnderCyrillicNames) {
   } cases[] = {{u8"граница.kml", convert_kml}, {u8"граница.xml", convert_xml}};
   for (const auto& c : cases) {
     SCOPED_TRACE(utf8(c.name));
-    fs::remove("CE0001.INT");
+    fs::remove(dir.path() / "CE0001.INT");
     const auto result = c.convert(utf8(folder / c.name));
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(result->point_count, 1u);
-    EXPECT_EQ(hex(read_file("CE0001.INT")), "32 C4 52 03 72 00 3E 02");
+    EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");
   }
 }
 

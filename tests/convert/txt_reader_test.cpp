@@ -50,7 +50,7 @@ std::string outcome_at(std::string_view bytes, std::size_t chunk_size) {
   auto points = read_txt(source);
   if (!points) return "error: " + points.error().display_text();
   std::string text;
-  const auto data = points->bytes();
+  const auto data = points->points.bytes();
   for (std::size_t at = 0; at < data.size(); at += 4) {
     std::uint32_t bits;
     std::memcpy(&bits, data.data() + at, 4);  // the tests run on little-endian hosts
@@ -243,13 +243,13 @@ TEST(ReadTxt, TheInputSizeHintChangesNoRecord) {
   MemorySource plain_source(bytes, read_buffer_size);
   auto plain = read_txt(plain_source);
   ASSERT_TRUE(plain);
-  ASSERT_EQ(plain->record_count(), 3000u);
+  ASSERT_EQ(plain->points.record_count(), 3000u);
   // Far too small, exact, and far too large (the reservation is capped) all give the same bytes.
   for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{bytes.size()}, std::uint64_t{1} << 40}) {
     MemorySource source(bytes, read_buffer_size);
     auto points = read_txt(source, hint);
     ASSERT_TRUE(points);
-    EXPECT_TRUE(std::ranges::equal(points->bytes(), plain->bytes())) << hint;
+    EXPECT_TRUE(std::ranges::equal(points->points.bytes(), plain->points.bytes())) << hint;
   }
 }
 
@@ -286,61 +286,61 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
 
 TEST(ConvertTxt, WritesTheRecordAndReportsTheBytes) {
   ScratchDir dir;
-  write_file("points.txt", "30.5,60.25\n");
-  const auto result = convert_txt("points.txt");
+  write_file(dir.path() / "points.txt", "30.5,60.25\n");
+  const auto result = convert_txt(dir.at("points.txt"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(*result, (ConversionSummary{0, 0, 8}));
   EXPECT_EQ(txt_success_text(*result), "Успешно: 8 байт записано -> CE0001.INT");
-  EXPECT_EQ(hex(read_file("CE0001.INT")), "90 57 97 03 A0 64 D1 01");
+  EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "90 57 97 03 A0 64 D1 01");
 }
 
 TEST(ConvertTxt, NoDataLinesCutsAnExistingOutputToZeroBytes) {
   ScratchDir dir;
-  write_file("CE0001.INT", std::string(800, '\x11'));
-  write_file("points.txt", "lon;lat\n1,2,3\n\n");
-  const auto result = convert_txt("points.txt");
+  write_file(dir.path() / "CE0001.INT", std::string(800, '\x11'));
+  write_file(dir.path() / "points.txt", "lon;lat\n1,2,3\n\n");
+  const auto result = convert_txt(dir.at("points.txt"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(txt_success_text(*result), "Успешно: 0 байт записано -> CE0001.INT");
-  EXPECT_TRUE(fs::exists("CE0001.INT"));
-  EXPECT_EQ(fs::file_size("CE0001.INT"), 0u);
+  EXPECT_TRUE(fs::exists(dir.path() / "CE0001.INT"));
+  EXPECT_EQ(fs::file_size(dir.path() / "CE0001.INT"), 0u);
 }
 
 TEST(ConvertTxt, ABadLineAfterManyGoodOnesKeepsThePreviousOutput) {
   ScratchDir dir;
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "37.617778,55.755826\n";
-  write_file("points.txt", bytes + "37.6,\n");
-  write_file("CE0001.INT", "previous");
-  const auto result = convert_txt("points.txt");
+  write_file(dir.path() / "points.txt", bytes + "37.6,\n");
+  write_file(dir.path() / "CE0001.INT", "previous");
+  const auto result = convert_txt(dir.at("points.txt"), dir.directory());
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().display_text(), "cannot parse float from empty string");
-  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 
-  write_file("points.txt", bytes + "\xC0\xAF\n");
-  fs::remove("CE0001.INT");
-  const auto bad_utf8 = convert_txt("points.txt");
+  write_file(dir.path() / "points.txt", bytes + "\xC0\xAF\n");
+  fs::remove(dir.path() / "CE0001.INT");
+  const auto bad_utf8 = convert_txt(dir.at("points.txt"), dir.directory());
   ASSERT_FALSE(bad_utf8);
   EXPECT_EQ(bad_utf8.error().display_text(), "stream did not contain valid UTF-8");
-  EXPECT_FALSE(fs::exists("CE0001.INT"));
+  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
 TEST(ConvertTxt, AMissingInputIsTheSystemErrorAndWritesNothing) {
   ScratchDir dir;
-  const auto result = convert_txt("no such file.txt");
+  const auto result = convert_txt(dir.at("no such file.txt"), dir.directory());
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
-  EXPECT_FALSE(fs::exists("CE0001.INT"));
+  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
 #if defined(__linux__)
 TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
   ScratchDir dir;
-  fs::create_directory("folder.txt");  // opens on Linux; the first read fails with EISDIR
-  write_file("CE0001.INT", "previous");
-  const auto result = convert_txt("folder.txt");
+  fs::create_directory(dir.path() / "folder.txt");  // opens on Linux; the first read fails with EISDIR
+  write_file(dir.path() / "CE0001.INT", "previous");
+  const auto result = convert_txt(dir.at("folder.txt"), dir.directory());
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().display_text(), "Is a directory (os error 21)");
-  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 }
 #endif
 

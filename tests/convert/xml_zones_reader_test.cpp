@@ -27,7 +27,6 @@ std::string zones(std::string_view document, std::size_t chunk = 8192, std::uint
   MemorySource source(document, chunk);
   auto read = read_xml_zones(source, size_hint);
   if (!read) return "fail: " + read.error().display_text();
-  EXPECT_EQ(read->point_count, read->points.record_count());
   return records_text(read->points.bytes());
 }
 
@@ -118,14 +117,14 @@ TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
 
 TEST(ConvertXml, WritesTheRecordsAndReports) {
   ScratchDir dir;
-  write_file("zones.xml", "<?xml version=\"1.0\"?>\n<Zones>\n  <Zone lat=\"55.7512449\" lon=\"-37.6184239\"/>\n"
+  write_file(dir.path() / "zones.xml", "<?xml version=\"1.0\"?>\n<Zones>\n  <Zone lat=\"55.7512449\" lon=\"-37.6184239\"/>\n"
                           "  <Zone lat='60.25' lon='30.5'/>\n  <Zone lat='1' lon='2'/>\n</Zones>\n");
-  write_file("CE0001.INT", std::string(800, 'x'));
-  auto result = convert_xml("zones.xml");
+  write_file(dir.path() / "CE0001.INT", std::string(800, 'x'));
+  auto result = convert_xml(dir.at("zones.xml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(*result, (ConversionSummary{3, 0, 24}));
   EXPECT_EQ(xml_success_text(*result), "Успешно: 3 точек записано, 24 байт -> CE0001.INT");
-  EXPECT_EQ(hex(read_file("CE0001.INT")).substr(0, 23), "4C B2 52 03 09 FD C1 FD");
+  EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")).substr(0, 23), "4C B2 52 03 09 FD C1 FD");
 }
 
 TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
@@ -135,29 +134,29 @@ TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
   };
   for (const auto& [doc, status] : cases) {
     ScratchDir dir;
-    write_file("zones.xml", doc);
-    write_file("CE0001.INT", "previous content");
-    auto result = convert_xml("zones.xml");
+    write_file(dir.path() / "zones.xml", doc);
+    write_file(dir.path() / "CE0001.INT", "previous content");
+    auto result = convert_xml(dir.at("zones.xml"), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(xml_success_text(*result), status);
-    EXPECT_EQ(read_file("CE0001.INT").size(), result->file_size);
+    EXPECT_EQ(read_file(dir.path() / "CE0001.INT").size(), result->file_size);
   }
 }
 
 TEST(ConvertXml, InputThatCannotBeReadLeavesTheOutputAlone) {
   ScratchDir dir;
-  write_file("CE0001.INT", "previous");
-  auto missing = convert_xml("missing.xml");
+  write_file(dir.path() / "CE0001.INT", "previous");
+  auto missing = convert_xml(dir.at("missing.xml"), dir.directory());
   ASSERT_FALSE(missing);
   EXPECT_EQ(failure_text(missing.error()), "Ошибка: " + testing::expected_os_text(2, "No such file or directory"));
 #if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
   // A read error is a failure, not the end of the document.
-  std::filesystem::create_directory("folder.xml");
-  auto folder = convert_xml("folder.xml");
+  std::filesystem::create_directory(dir.path() / "folder.xml");
+  auto folder = convert_xml(dir.at("folder.xml"), dir.directory());
   ASSERT_FALSE(folder);
   EXPECT_EQ(failure_text(folder.error()), "Ошибка: Is a directory (os error 21)");
 #endif
-  EXPECT_EQ(read_file("CE0001.INT"), "previous");
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 }
 
 }  // namespace

@@ -48,16 +48,31 @@ void make_removable(const fs::path& root) {
 
 }  // namespace
 
-ScratchDir::ScratchDir() : previous_(fs::current_path()) {
-  path_ = make_unique_directory();
-  fs::current_path(path_);
-}
+ScratchDir::ScratchDir() : path_(make_unique_directory()) {}
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
-  fs::current_path(previous_, ignored);
   make_removable(path_);
   fs::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::directory() const { return utf8(path_); }
+
+std::string ScratchDir::at(std::string_view name) const {
+  return utf8(path_ / fs::path(std::u8string(name.begin(), name.end())));
+}
+
+WorkingScratchDir::WorkingScratchDir() : previous_(fs::current_path()) { fs::current_path(path()); }
+
+// Leaves before the base class removes the directory.
+WorkingScratchDir::~WorkingScratchDir() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+}
+
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::string read_file(const std::filesystem::path& path) {

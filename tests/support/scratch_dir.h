@@ -1,5 +1,7 @@
-// A fresh temporary directory that becomes the working directory for one test, since
-// "CE0001.INT" is always written into the working directory.
+// A fresh temporary directory for one test, removed with everything in it afterwards. The unit
+// tests name their files inside it and hand it to the conversions as the output directory;
+// WorkingScratchDir also makes it the working directory, for the end-to-end tests that run a
+// program there.
 #pragma once
 
 #include <filesystem>
@@ -16,11 +18,25 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The directory, and a file in it, as the UTF-8 paths the conversions take.
+  std::string directory() const;
+  std::string at(std::string_view name) const;
 
  private:
   std::filesystem::path path_;
+};
+
+class WorkingScratchDir : public ScratchDir {
+ public:
+  WorkingScratchDir();
+  ~WorkingScratchDir();
+
+ private:
   std::filesystem::path previous_;
 };
+
+// A path's UTF-8 form, as the conversions take it.
+std::string utf8(const std::filesystem::path& path);
 
 // Whole-file helpers for fixtures and for checking output bytes.
 std::string read_file(const std::filesystem::path& path);

@@ -1,0 +1,34 @@
+#include "convert/conversion.h"
+
+#include <utility>
+
+#include "convert/int_file.h"
+#include "convert/platform/file.h"
+
+namespace quorvela {
+
+ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read,
+                              ReportedCounts counts) {
+  auto opened = platform::open_for_reading(input_path);
+  if (!opened) return unexpected(ConversionError::from_os(opened.error()));
+  platform::File input = std::move(*opened);
+  const auto input_size = platform::file_size(input);  // a hint only: without it the buffer just grows
+  FileSource source(input);
+  auto collected = read(source, input_size ? *input_size : 0);
+  // The input is closed as soon as it has been read, before the output is touched: nothing more
+  // is needed of it, so no conversion holds it open while "CE0001.INT" (which may be the very
+  // file just read) is replaced. A failed close of a file that was only read loses nothing, so
+  // it is not a failure of the conversion.
+  (void)input.close();
+  if (!collected) return unexpected(std::move(collected).error());
+
+  ConversionSummary summary;
+  if (counts.points) summary.point_count = collected->point_count();
+  if (counts.errors) summary.error_count = collected->error_count;
+  auto size = write_int_file(std::move(collected->points), output_directory);
+  if (!size) return unexpected(std::move(size).error());
+  summary.file_size = *size;
+  return summary;
+}
+
+}  // namespace quorvela
