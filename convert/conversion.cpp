@@ -1,14 +1,17 @@
 #include "convert/conversion.h"
 
+#include <new>
 #include <utility>
 
 #include "convert/int_file.h"
 #include "convert/platform/file.h"
+#include "convert/platform/memory.h"
 
 namespace quorvela {
+namespace {
 
-ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read,
-                              ReportedCounts counts) {
+ConversionResult read_and_write(std::string_view input_path, std::string_view output_directory, InputReader read,
+                                ReportedCounts counts) {
   auto opened = platform::open_for_reading(input_path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));
   platform::File input = std::move(*opened);
@@ -29,6 +32,20 @@ ConversionResult convert_file(std::string_view input_path, std::string_view outp
   if (!size) return unexpected(std::move(size).error());
   summary.file_size = *size;
   return summary;
+}
+
+}  // namespace
+
+ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read,
+                              ReportedCounts counts) {
+  // The records, the event and line buffers grow with the input; when the system refuses them
+  // memory, the conversion fails with the system's own text for that, and since the output is
+  // written only after the whole input has been read, the previous "CE0001.INT" stays.
+  try {
+    return read_and_write(input_path, output_directory, read, counts);
+  } catch (const std::bad_alloc&) {
+    return unexpected(ConversionError::from_os(platform::out_of_memory()));
+  }
 }
 
 }  // namespace quorvela

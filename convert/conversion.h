@@ -1,6 +1,6 @@
 // The one pipeline every input form runs through: open the input, take its size as a hint,
 // read it whole with the form's reader, close it, and only then write "CE0001.INT" into the
-// output directory.
+// output directory. Running out of memory anywhere on the way is a failure like any other.
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,7 @@ void PointBuffer::reserve_for_input(std::uint64_t input_size, std::uint64_t inpu
 
 void PointBuffer::resize_block(std::size_t new_capacity) {
   void* bigger = std::realloc(data_.get(), new_capacity);
-  if (bigger == nullptr) throw std::bad_alloc();  // as new would: running out of memory is not handled
+  if (bigger == nullptr) throw std::bad_alloc();  // as new would; convert_file makes it a failure
   (void)data_.release();  // realloc has taken over (or freed) the old block
   data_.reset(static_cast<std::byte*>(bigger));
   capacity_ = new_capacity;

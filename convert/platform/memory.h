@@ -1,13 +1,20 @@
 // The memory part of the operating-system seam: hints about blocks the converter allocates
-// itself. Hints only: they never change the contents of memory and may do nothing at all.
+// itself (hints only: they never change the contents of memory and may do nothing at all), and
+// the system's code for memory it refused.
 #pragma once
 
 #include <cstddef>
+
+#include "convert/platform/file.h"
 
 namespace quorvela::platform {
 
 // Asks the system to back the whole pages inside a large block with huge pages, so that the
 // first touch of fresh memory faults once per huge page instead of once per small one.
 void advise_huge_pages(void* data, std::size_t size);
+
+// The system's error for "not enough memory", whose message the status line shows when an
+// allocation fails: ENOMEM ("Cannot allocate memory", 12), ERROR_NOT_ENOUGH_MEMORY (8) on Windows.
+OsError out_of_memory();
 
 }  // namespace quorvela::platform

@@ -1,8 +1,9 @@
-// POSIX implementation of the memory hints: Linux's transparent huge pages through madvise;
-// elsewhere nothing. A refused hint is not an error, so madvise's result is ignored.
+// POSIX implementation of the memory part: Linux's transparent huge pages through madvise
+// (elsewhere no hint; a refused hint is not an error, so madvise's result is ignored) and ENOMEM.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 #include "convert/platform/memory.h"
@@ -23,5 +24,7 @@ void advise_huge_pages(void* data, std::size_t size) {
   (void)size;
 #endif
 }
+
+OsError out_of_memory() { return OsError{ENOMEM}; }
 
 }  // namespace quorvela::platform

@@ -1,5 +1,10 @@
-// Win32 implementation of the memory hints: nothing. Large pages on Windows need a privilege
+// Win32 implementation of the memory part: no hints. Large pages on Windows need a privilege
 // and memory of their own from VirtualAlloc, which a hint on a malloc'ed block cannot give.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include "convert/platform/memory.h"
 
 namespace quorvela::platform {
@@ -8,5 +13,7 @@ void advise_huge_pages(void* data, std::size_t size) {
   (void)data;
   (void)size;
 }
+
+OsError out_of_memory() { return OsError{ERROR_NOT_ENOUGH_MEMORY}; }
 
 }  // namespace quorvela::platform

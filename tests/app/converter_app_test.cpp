@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
+#include "convert/platform/memory.h"
 #include "convert/status_text.h"
 #include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
@@ -253,6 +256,29 @@ TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
     EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}})) << press;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "CE0001.INT"));
+}
+
+// A conversion that runs out of memory shows the system's text in red and keeps the file.
+ReadResult out_of_memory(ByteSource&, std::uint64_t) { throw std::bad_alloc(); }
+ConversionResult convert_out_of_memory(std::string_view path, std::string_view output_directory) {
+  return convert_file(path, output_directory, out_of_memory, ReportedCounts{});
+}
+
+TEST(MainScreenConversions, RunningOutOfMemoryShowsTheSystemErrorAndKeepsTheFile) {
+  quorvela::testing::ScratchDir scratch;
+  quorvela::testing::write_file(scratch.path() / "input", "1,2\n");
+  quorvela::testing::write_file(scratch.path() / "CE0001.INT", "previous");
+  const InputFormat format{"TXT", "txt", convert_out_of_memory, txt_success_text};
+  const ButtonRow rows[] = {{kml_text, &format}, {txt_text, &format}, {xml_text, &format}};
+  RecordingUi ui;
+  ScriptedDialog dialog{ui};
+  ConverterApp app{dialog, rows, scratch.directory()};
+  dialog.answers = {scratch.at("input")};
+  ui.begin_frame(std::string(txt_text));
+  app.update(ui);
+  const std::string error = "Ошибка: " + os_error_text(platform::out_of_memory());
+  EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}}));
+  EXPECT_EQ(quorvela::testing::read_file(scratch.path() / "CE0001.INT"), "previous");
 }
 
 }  // namespace

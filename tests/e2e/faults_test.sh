@@ -227,6 +227,21 @@ case "$case_name" in
     expect_failure "failed to write whole buffer"
     expect_no_output
     ;;
+  out_of_memory)
+    # 32 MB of address space is plenty for the program but not for the records (or the one
+    # coordinates text) of these 24 to 92 MB inputs, made here rather than stored: the
+    # conversion fails with the system's text, and the previous file stays.
+    [ -z "${QUORVELA_SANITIZED:-}" ] || skip "the sanitizers reserve far more address space than the limit"
+    yes '1,2' | head -n 6000000 >big.txt || true
+    { echo '<kml><coordinates>'; yes '1,2' | head -n 6000000 || true; echo '</coordinates></kml>'; } >big.kml
+    yes '<Zone lat="1" lon="2"/>' | head -n 4000000 >big.xml || true
+    keep_previous
+    for format in txt kml xml; do
+      run bash -c 'ulimit -v 32000; exec "$0" convert big."$1"' "$cli" "$format"
+      expect_failure "Cannot allocate memory (os error 12)"
+      expect_previous
+    done
+    ;;
   *)
     fail "unknown case"
     ;;
