@@ -31,11 +31,6 @@ std::string utf8(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::wstring wide(std::string_view text) {
-  const fs::path path(std::u8string(text.begin(), text.end()));
-  return path.wstring();
-}
-
 // Everything the file holds, read through the seam in read_buffer_size pieces.
 std::string read_all(platform::File& file) {
   std::string bytes;
@@ -50,8 +45,8 @@ std::string read_all(platform::File& file) {
 
 // Another program's handle on a file, with the sharing it chooses.
 struct OtherHandle {
-  OtherHandle(const char* name, DWORD access, DWORD sharing)
-      : handle(CreateFileW(wide(name).c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  OtherHandle(const fs::path& path, DWORD access, DWORD sharing)
+      : handle(CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~OtherHandle() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
@@ -100,7 +95,7 @@ TEST(Win32OpenForReading, MissingFileAndMissingFolderAreCodesTwoAndThree) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto file = platform::open_for_reading(c.path);
+    auto file = platform::open_for_reading(dir.directory() + "\\" + c.path);
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().code, c.code);
     const auto error = ConversionError::from_os(file.error());
@@ -121,7 +116,7 @@ TEST(Win32OpenForReading, CyrillicFolderAndFileNames) {
 
 TEST(Win32OpenForReading, PathThatIsNotUtf8IsTheSystemsNoMappingError) {
   ScratchDir dir;
-  auto file = platform::open_for_reading(dir.at("\xD0\x97\xFF.kml"));
+  auto file = platform::open_for_reading(dir.directory() + "\\\xD0\x97\xFF.kml");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().code, ERROR_NO_UNICODE_TRANSLATION);
 }
@@ -133,10 +128,10 @@ TEST(Win32OpenForReading, TakesNoLock) {
   auto file = platform::open_for_reading(dir.at("zone.txt"));
   ASSERT_TRUE(file);
   {
-    OtherHandle writer("zone.txt", GENERIC_WRITE, share_all);
+    OtherHandle writer(dir.path() / "zone.txt", GENERIC_WRITE, share_all);
     EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE) << GetLastError();
   }
-  EXPECT_TRUE(DeleteFileW(L"zone.txt")) << GetLastError();
+  EXPECT_TRUE(DeleteFileW((dir.path() / "zone.txt").c_str())) << GetLastError();
   EXPECT_EQ(read_all(*file), "37.6,55.7\n");
 }
 
@@ -154,7 +149,7 @@ TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
 TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output, longer than two records");
-  OtherHandle other("CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
+  OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
   const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
@@ -166,7 +161,7 @@ TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   {
-    OtherHandle other("CE0001.INT", GENERIC_READ, FILE_SHARE_READ);
+    OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ, FILE_SHARE_READ);
     ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
     const auto size = write_int_file(two_records(), dir.directory());
     ASSERT_FALSE(size);
@@ -179,21 +174,19 @@ TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
 TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
-  ASSERT_TRUE(SetFileAttributesW(L"CE0001.INT", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_HIDDEN));
   const auto size = write_int_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, WritesIntoACyrillicWorkingDirectory) {
+TEST(Win32WriteIntFile, WritesIntoACyrillicDirectory) {
   ScratchDir dir;
   const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
   fs::create_directories(folder);
-  fs::current_path(folder);
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_int_file(two_records(), testing::utf8(folder));
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
-  fs::current_path(dir.path());
   EXPECT_EQ(hex(read_file(folder / "CE0001.INT")), two_records_hex);
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }

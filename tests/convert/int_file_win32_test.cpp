@@ -39,9 +39,9 @@ TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
 TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
-  ASSERT_TRUE(SetFileAttributesW(L"CE0001.INT", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_READONLY));
   // Wine maps the attribute to the Unix file mode, which root may ignore; Windows never does.
-  HANDLE probe = CreateFileW(L"CE0001.INT", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE probe = CreateFileW((dir.path() / "CE0001.INT").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     CloseHandle(probe);
     GTEST_SKIP() << "this system lets the process write read-only files";

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "convert/status_text.h"
-#include "tests/support/event_log.h"
+#include "tests/support/sources.h"
 #include "tests/support/os_text.h"
+#include "tests/support/read_sweep.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
@@ -17,16 +18,12 @@ namespace {
 
 using testing::hex;
 using testing::read_file;
-using testing::records_text;
 using testing::ScratchDir;
 using testing::write_file;
 
-// "records | errors=E", or "fail: <display text>".
-std::string kml(std::string_view document, std::size_t chunk = 8192, std::uint64_t size_hint = 0) {
-  MemorySource source(document, chunk);
-  auto read = read_kml(source, size_hint);
-  if (!read) return "fail: " + read.error().display_text();
-  return records_text(read->points.bytes()) + " | errors=" + std::to_string(read->error_count);
+// "records | errors=E", or "fail: <display text>"; the same at every read size.
+std::string kml(std::string_view document, std::uint64_t size_hint = 0) {
+  return testing::read_at_every_size(document, read_kml, true, size_hint);
 }
 
 std::string in_coordinates(std::string_view text) { return "<coordinates>" + std::string(text) + "</coordinates>"; }
@@ -92,11 +89,7 @@ TEST(KmlReader, WhichTextIsTaken) {
       {"\xEF\xBB\xBF<coordinates>1,2</coordinates>", "2000000,1000000 | errors=0"},
       {std::string("\xFF\xFE<\0c\0o\0o\0r\0d\0i\0n\0a\0t\0e\0s\0>\0" "1\0,\0" "2\0", 34), " | errors=0"},
   };
-  for (const auto& c : cases) {
-    const std::string whole = kml(c.input);
-    EXPECT_EQ(whole, c.expected) << c.input;
-    for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(kml(c.input, chunk), whole) << chunk << ": " << c.input;
-  }
+  for (const auto& c : cases) EXPECT_EQ(kml(c.input), c.expected) << c.input;
 }
 
 TEST(KmlReader, ARingOfFiveTuplesOnePerLine) {
@@ -117,10 +110,9 @@ TEST(KmlReader, TheSameResultWhateverTheChunks) {
   doc += "</kml>";
   const std::string whole = kml(doc);
   EXPECT_NE(whole.find("errors=3000"), std::string::npos);
-  for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(kml(doc, chunk), whole) << chunk;
   // The input-size hint only sizes the record buffer.
   for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{doc.size()}, std::uint64_t{1} << 40}) {
-    EXPECT_EQ(kml(doc, 8192, hint), whole) << hint;
+    EXPECT_EQ(kml(doc, hint), whole) << hint;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "convert/formats.h"
 #include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
 #include "convert/xml_zones_reader.h"
@@ -21,10 +22,7 @@ using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
 
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+using testing::utf8;
 
 std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
 
@@ -34,12 +32,12 @@ TEST(ReadersOnWindows, AFolderAsInputIsAccessDeniedAndKeepsThePreviousOutput) {
   write_file(dir.path() / "CE0001.INT", "previous");
   const struct {
     const char* folder;
-    ConversionResult (*convert)(std::string_view);
+    Conversion convert;
   } cases[] = {{"folder.kml", convert_kml}, {"folder.txt", convert_txt}, {"folder.xml", convert_xml}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    fs::create_directory(c.folder);
-    const auto result = c.convert(c.folder);
+    fs::create_directory(dir.path() / c.folder);
+    const auto result = c.convert(dir.at(c.folder), dir.directory());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().display_text(), access_denied_text());
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
@@ -51,9 +49,8 @@ TEST(ReadersOnWindows, TextPairsUnderACyrillicNameIntoACyrillicFolder) {
   const fs::path input = dir.path() / u8"Исходные" / u8"точки зоны.txt";
   fs::create_directory(input.parent_path());
   write_file(input, "151.209296,-33.86882\r\n30.5,60.25\r\n");
-  fs::create_directory(u8"Результат");
-  fs::current_path(u8"Результат");
-  const auto result = convert_txt(utf8(input));
+  fs::create_directory(dir.path() / u8"Результат");
+  const auto result = convert_txt(utf8(input), utf8(dir.path() / u8"Результат"));
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(result->file_size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / u8"Результат" / "CE0001.INT")),
@@ -68,12 +65,12 @@ TEST(ReadersOnWindows, KmlAndXmlUnderCyrillicNames) {
   write_file(folder / u8"граница.xml", "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/></Zones>");
   const struct {
     const char8_t* name;
-    ConversionResult (*convert)(std::string_view);
+    Conversion convert;
   } cases[] = {{u8"граница.kml", convert_kml}, {u8"граница.xml", convert_xml}};
   for (const auto& c : cases) {
     SCOPED_TRACE(utf8(c.name));
     fs::remove(dir.path() / "CE0001.INT");
-    const auto result = c.convert(utf8(folder / c.name));
+    const auto result = c.convert(utf8(folder / c.name), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(result->point_count, 1u);
     EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");

@@ -15,6 +15,8 @@
 
 #include "convert/status_text.h"
 #include "tests/support/os_text.h"
+#include "tests/support/read_sweep.h"
+#include "tests/support/sources.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -44,45 +46,8 @@ std::vector<std::string> lines_of(ByteSource& source) {
   }
 }
 
-// The records as "latitude longitude" pairs, or "error: ..."; the same at every chunk size.
-std::string outcome_at(std::string_view bytes, std::size_t chunk_size) {
-  MemorySource source(bytes, chunk_size);
-  auto points = read_txt(source);
-  if (!points) return "error: " + points.error().display_text();
-  std::string text;
-  const auto data = points->points.bytes();
-  for (std::size_t at = 0; at < data.size(); at += 4) {
-    std::uint32_t bits;
-    std::memcpy(&bits, data.data() + at, 4);  // the tests run on little-endian hosts
-    if (!text.empty()) text += at % 8 == 0 ? "; " : " ";
-    text += std::to_string(static_cast<std::int32_t>(bits));
-  }
-  return text;
-}
-
-std::string outcome(std::string_view bytes) {
-  const std::string expected = outcome_at(bytes, 8192);
-  for (std::size_t chunk_size : chunk_sizes) {
-    EXPECT_EQ(outcome_at(bytes, chunk_size), expected) << "chunk size " << chunk_size;
-  }
-  return expected;
-}
-
-// Serves its bytes, then fails every later read with an I/O error.
-class FailingSource final : public ByteSource {
- public:
-  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  Expected<std::size_t, platform::OsError> read(std::span<std::byte> into) override {
-    if (bytes_.empty()) return unexpected(platform::OsError{EIO});
-    const std::size_t n = std::min(into.size(), bytes_.size());
-    std::memcpy(into.data(), bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-};
+// The records as "lat,lon;lat,lon", or "fail: ..."; the same at every read size.
+std::string outcome(std::string_view bytes) { return testing::read_at_every_size(bytes, read_txt); }
 
 struct LineCase {
   std::string bytes;
@@ -153,7 +118,7 @@ TEST(TextLineReader, MultiByteCharactersAcrossRefillsAreWellFormed) {
 }
 
 TEST(TextLineReader, AReadErrorWinsOverInvalidUtf8InTheSameLine) {
-  FailingSource source("good\n\xC0\xAF but the read fails before the line ends");
+  testing::FailingSource source("good\n\xC0\xAF but the read fails before the line ends", EIO);
   EXPECT_EQ(lines_of(source),
             (std::vector<std::string>{"good", "error: " + testing::expected_os_text(EIO, "Input/output error")}));
 }
@@ -164,22 +129,22 @@ TEST(ReadTxt, DataLinesBecomeLatitudeThenLongitude) {
     std::string records;
   };
   const Case cases[] = {
-      {"30.5,60.25\n", "60250000 30500000"},
-      {"30.5,60.25", "60250000 30500000"},
-      {"30.5,60.25\r\n", "60250000 30500000"},
-      {" \t30.5 \t, \t60.25\t \r\n", "60250000 30500000"},
-      {"30.5,60.25\r", "60250000 30500000"},  // a CR kept in the line is white space
-      {"\xC2\xA0" "30.5\xE3\x80\x80,60.25\xE2\x80\xAF", "60250000 30500000"},
-      {"8.2,1.005\n", "1004999 8199999"},
-      {"-30.1234567,-0.0000009\n", "0 -30123456"},
-      {"+1e1,.5\n", "500000 10000000"},
-      {"5.,2E0\n-0,+0\n", "2000000 5000000; 0 0"},
-      {"inf,NaN\n", "0 2147483647"},
-      {"-Infinity,0\n", "0 -2147483648"},
-      {"1e400,1e-400\n", "0 2147483647"},
-      {"200,100\n", "100000000 200000000"},
-      {"30,5\n", "5000000 30000000"},
-      {"1,2\n3,4\n5,6", "2000000 1000000; 4000000 3000000; 6000000 5000000"},
+      {"30.5,60.25\n", "60250000,30500000"},
+      {"30.5,60.25", "60250000,30500000"},
+      {"30.5,60.25\r\n", "60250000,30500000"},
+      {" \t30.5 \t, \t60.25\t \r\n", "60250000,30500000"},
+      {"30.5,60.25\r", "60250000,30500000"},  // a CR kept in the line is white space
+      {"\xC2\xA0" "30.5\xE3\x80\x80,60.25\xE2\x80\xAF", "60250000,30500000"},
+      {"8.2,1.005\n", "1004999,8199999"},
+      {"-30.1234567,-0.0000009\n", "0,-30123456"},
+      {"+1e1,.5\n", "500000,10000000"},
+      {"5.,2E0\n-0,+0\n", "2000000,5000000;0,0"},
+      {"inf,NaN\n", "0,2147483647"},
+      {"-Infinity,0\n", "0,-2147483648"},
+      {"1e400,1e-400\n", "0,2147483647"},
+      {"200,100\n", "100000000,200000000"},
+      {"30,5\n", "5000000,30000000"},
+      {"1,2\n3,4\n5,6", "2000000,1000000;4000000,3000000;6000000,5000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(c.bytes), c.records) << hex(c.bytes);
 }
@@ -201,8 +166,8 @@ TEST(ReadTxt, LinesWithoutExactlyOneCommaAreIgnored) {
       "\xD0\x94\xD0\xBE\xD0\xBB\xD0\xB3\xD0\xBE\xD1\x82\xD0\xB0;lat\n",  // Долгота
   };
   for (const auto& bytes : ignored) EXPECT_EQ(outcome(bytes), "") << hex(bytes);
-  EXPECT_EQ(outcome("lon;lat\n1,2\nheader, with, commas\n3,4\n"), "2000000 1000000; 4000000 3000000");
-  EXPECT_EQ(outcome("\xEF\xBB\xBF" "lon lat\n1,2\n"), "2000000 1000000");
+  EXPECT_EQ(outcome("lon;lat\n1,2\nheader, with, commas\n3,4\n"), "2000000,1000000;4000000,3000000");
+  EXPECT_EQ(outcome("\xEF\xBB\xBF" "lon lat\n1,2\n"), "2000000,1000000");
 }
 
 TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
@@ -210,9 +175,9 @@ TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
     std::string bytes;
     std::string error;
   };
-  const std::string empty = "error: cannot parse float from empty string";
-  const std::string invalid = "error: invalid float literal";
-  const std::string utf8 = "error: stream did not contain valid UTF-8";
+  const std::string empty = "fail: cannot parse float from empty string";
+  const std::string invalid = "fail: invalid float literal";
+  const std::string utf8 = "fail: stream did not contain valid UTF-8";
   const Case cases[] = {
       {"lon,lat\n1,2\n", invalid},
       {"30.5,\n", empty},
@@ -254,7 +219,7 @@ TEST(ReadTxt, TheInputSizeHintChangesNoRecord) {
 }
 
 TEST(ReadTxt, AReadErrorFailsWithTheSystemText) {
-  FailingSource source("1,2\n3,4\n");
+  testing::FailingSource source("1,2\n3,4\n", EIO);
   auto points = read_txt(source);
   ASSERT_FALSE(points);
   EXPECT_EQ(points.error().display_text(), testing::expected_os_text(EIO, "Input/output error"));
@@ -265,7 +230,7 @@ TEST(ReadTxt, ADataLineLongerThanTheBufferIsConverted) {
   // 12.5000…0 with more zeros than the buffer holds, and 1000…0e-N with as many.
   const std::string zeros(2 * read_buffer_size, '0');
   const std::string bytes = "12.5" + zeros + ",1" + zeros + "e-" + std::to_string(zeros.size()) + "\n7,8\n";
-  EXPECT_EQ(outcome(bytes), "1000000 12500000; 8000000 7000000");
+  EXPECT_EQ(outcome(bytes), "1000000,12500000;8000000,7000000");
 }
 
 TEST(ReadTxt, ManyLinesAcrossManyRefills) {
@@ -276,8 +241,8 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
     const std::string lat = std::to_string(-(i % 90) - 1) + ".5";
     bytes += (i % 3 == 0 ? " " : "") + lon + "," + lat + (i % 2 == 0 ? "\r\n" : "\n");
     if (i % 100 == 0) bytes += "ignored line; with a semicolon\n";
-    if (!expected.empty()) expected += "; ";
-    expected += std::to_string(-(i % 90) * 1000000 - 1500000) + " " + std::to_string((i % 180) * 1000000 + 250000);
+    if (!expected.empty()) expected += ";";
+    expected += std::to_string(-(i % 90) * 1000000 - 1500000) + "," + std::to_string((i % 180) * 1000000 + 250000);
   }
   EXPECT_EQ(outcome(bytes), expected);
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "convert/status_text.h"
-#include "tests/support/event_log.h"
+#include "tests/support/sources.h"
 #include "tests/support/os_text.h"
+#include "tests/support/read_sweep.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
@@ -18,16 +19,12 @@ namespace {
 
 using testing::hex;
 using testing::read_file;
-using testing::records_text;
 using testing::ScratchDir;
 using testing::write_file;
 
-// The records as "lat,lon;...", or "fail: <display text>".
-std::string zones(std::string_view document, std::size_t chunk = 8192, std::uint64_t size_hint = 0) {
-  MemorySource source(document, chunk);
-  auto read = read_xml_zones(source, size_hint);
-  if (!read) return "fail: " + read.error().display_text();
-  return records_text(read->points.bytes());
+// The records as "lat,lon;...", or "fail: <display text>"; the same at every read size.
+std::string zones(std::string_view document, std::uint64_t size_hint = 0) {
+  return testing::read_at_every_size(document, read_xml_zones, false, size_hint);
 }
 
 struct ZoneCase {
@@ -36,11 +33,7 @@ struct ZoneCase {
 };
 
 void expect_all(const std::vector<ZoneCase>& cases) {
-  for (const auto& c : cases) {
-    const std::string whole = zones(c.input);
-    EXPECT_EQ(whole, c.expected) << c.input;
-    for (const std::size_t chunk : {1u, 2u, 3u, 7u}) EXPECT_EQ(zones(c.input, chunk), whole) << chunk << ": " << c.input;
-  }
+  for (const auto& c : cases) EXPECT_EQ(zones(c.input), c.expected) << c.input;
 }
 
 TEST(XmlZones, WhereZonesStand) {
@@ -103,7 +96,7 @@ TEST(XmlZones, TheInputSizeHintChangesNoRecord) {
   const std::string plain = zones(doc);
   ASSERT_EQ(std::count(plain.begin(), plain.end(), ';'), 4999);
   for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{doc.size()}, std::uint64_t{1} << 40}) {
-    EXPECT_EQ(zones(doc, 8192, hint), plain) << hint;
+    EXPECT_EQ(zones(doc, hint), plain) << hint;
   }
 }
 

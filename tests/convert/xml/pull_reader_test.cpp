@@ -7,6 +7,7 @@
 
 #include "convert/conversion_result.h"
 #include "tests/support/event_log.h"
+#include "tests/support/sources.h"
 
 namespace quorvela {
 namespace {
