@@ -1,5 +1,13 @@
 // POSIX implementation of the file seam. POSIX opens take no locks, so "without a lock" needs
 // nothing special here.
+//
+// Implemented:
+//  [X] Open for reading: regular files and directories (which fail at the first read, EISDIR);
+//      FIFOs, devices and sockets refused with EINVAL before and after the open, never blocking.
+//  [X] Create or truncate for writing.
+//  [X] Read (an interrupted read is repeated), write (one call; short writes are the caller's).
+//  [X] Size of an open file, truncation to empty, removal, close (reporting its error).
+//  [X] The system's message for a code (strerror_r, trailing white space trimmed).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,17 @@
 // Win32 implementation of the file seam. Every open shares reading, writing and deleting, so
 // the converter never locks a file another program has open; paths arrive as UTF-8 and go to
 // the wide ("W") functions as UTF-16, so any name the file system allows works.
+//
+// Implemented:
+//  [X] Open for reading with full sharing; a path that is not UTF-8 is ERROR_NO_UNICODE_TRANSLATION.
+//  [ ] Refusal of devices and pipes as input (they are opened like files); a folder is refused
+//      by the open itself (access denied).
+//  [ ] Paths longer than MAX_PATH.
+//  [X] Create or truncate (OPEN_ALWAYS, then cut, so hidden and system files keep their attributes).
+//  [X] Read and write in pieces of at most 1 GiB (the calls count in DWORDs).
+//  [X] Size of an open file, truncation to empty, removal, close (reporting its error).
+//  [X] The system's message for a code (FormatMessageW, trailing white space trimmed).
+//  [-] Interrupted calls: Windows has none to repeat.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

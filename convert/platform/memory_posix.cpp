@@ -1,5 +1,10 @@
-// POSIX implementation of the memory part: Linux's transparent huge pages through madvise
-// (elsewhere no hint; a refused hint is not an error, so madvise's result is ignored) and ENOMEM.
+// POSIX implementation of the memory part of the seam.
+//
+// Implemented:
+//  [X] Huge-page hint: Linux's transparent huge pages through madvise on the block's whole pages
+//      (a refused hint is not an error, so madvise's result is ignored).
+//  [ ] Huge-page hint on other POSIX systems: none.
+//  [X] The out-of-memory code: ENOMEM.
 #include <sys/mman.h>
 #include <unistd.h>
 

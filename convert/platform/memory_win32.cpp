@@ -1,5 +1,9 @@
-// Win32 implementation of the memory part: no hints. Large pages on Windows need a privilege
-// and memory of their own from VirtualAlloc, which a hint on a malloc'ed block cannot give.
+// Win32 implementation of the memory part of the seam.
+//
+// Implemented:
+//  [ ] Huge-page hint: none. Large pages on Windows need a privilege and memory of their own
+//      from VirtualAlloc, which a hint on a malloc'ed block cannot give.
+//  [X] The out-of-memory code: ERROR_NOT_ENOUGH_MEMORY.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif

@@ -1,5 +1,9 @@
-// Win32 implementation of the UTF-16 helpers: WC_ERR_INVALID_CHARS and MB_ERR_INVALID_CHARS
-// make both directions refuse what is not valid text.
+// Win32 implementation of the UTF-16 helpers (the only one: nothing else needs UTF-16).
+//
+// Implemented:
+//  [X] UTF-16 to UTF-8, refusing a lone surrogate (WC_ERR_INVALID_CHARS).
+//  [X] UTF-8 to UTF-16, refusing malformed UTF-8 (MB_ERR_INVALID_CHARS).
+//  [X] Texts of any length up to INT_MAX code units (longer ones are refused).
 #include "convert/platform/wide_text.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
