@@ -247,7 +247,7 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
   EXPECT_EQ(outcome(bytes), expected);
 }
 
-// End to end through the file system, in a scratch working directory.
+// End to end through the file system, in a scratch directory.
 
 TEST(ConvertTxt, WritesTheRecordAndReportsTheBytes) {
   ScratchDir dir;
