@@ -1,6 +1,13 @@
 #include "cli/convert_command.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -16,6 +23,18 @@ namespace {
 std::filesystem::path utf8_path(std::string_view text) {
   return std::filesystem::path(
       std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+// A directory the process may not search can take no file; that is told about the directory
+// itself, before anything is read. (Windows has no such permission apart from the file's own.)
+std::optional<platform::OsError> search_refused(const std::string& directory) {
+#if defined(_WIN32)
+  (void)directory;
+  return std::nullopt;
+#else
+  if (::access(directory.c_str(), X_OK) == 0) return std::nullopt;
+  return platform::OsError{errno};
+#endif
 }
 
 const InputFormat* choose_format(const ConvertRequest& request) {
@@ -44,6 +63,13 @@ int run_convert(const ConvertRequest& request) {
     return usage_error("cannot tell the format of '" + request.input + "' from its extension (" +
                            format_names(", ", ".") + "); give --format " + format_names("|"),
                        "convert");
+  }
+
+  if (request.directory) {
+    if (const auto refused = search_refused(*request.directory)) {
+      report_error("cannot enter " + *request.directory + ": " + os_error_text(*refused));
+      return exit_failure;
+    }
   }
 
   // The input is named from the starting directory, which the command never leaves.

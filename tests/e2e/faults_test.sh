@@ -163,6 +163,18 @@ case "$case_name" in
     expect_failure "Permission denied (os error 13)"
     expect_no_output out
     ;;
+  output_dir_unsearchable)
+    # A directory the process may not enter is refused before anything is read.
+    make_inputs
+    mkdir out
+    chmod 666 out
+    run as_user "$cli" convert --format txt -C out points.txt
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    [ "$(cat "$work/stderr")" = "quorvela-cli: cannot enter out: Permission denied (os error 13)" ] ||
+      fail "stderr '$(cat "$work/stderr")'"
+    chmod 755 out
+    expect_no_output out
+    ;;
   output_readonly)
     make_inputs
     keep_previous
