@@ -22,7 +22,9 @@ constexpr std::string_view qualifying_suffix = "coordinates";
 constexpr std::string_view xml_error_prefix = "XML ошибка: ";
 
 ConversionError xml_failure(const XmlError& error) {
-  if (error.is_io()) return ConversionError::from_os(error.os_error, std::string(xml_error_prefix) + std::string(xml_io_error_prefix));
+  if (error.is_io()) {
+    return ConversionError::from_os(error.os_error, std::string(xml_error_prefix) + std::string(xml_io_error_prefix));
+  }
   return ConversionError::from_reader(std::string(xml_error_prefix) + error.message());
 }
 
