@@ -40,7 +40,9 @@ std::string glfw_failure(const char* what) {
 constexpr ImWchar glyph_ranges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
 // While set, presses, typed characters and scrolling are dropped; releases still pass, so no key
-// or button stays down in ImGui's eyes.
+// or button stays down in ImGui's eyes. Pointer moves, entering and leaving the window and focus
+// changes pass too: they start nothing, and ImGui 1.87 and later know the pointer only from these
+// events, so a dropped move would leave it where the pointer was before the dialog.
 bool dropping_input = false;
 
 void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
@@ -58,9 +60,14 @@ void on_scroll(GLFWwindow* window, double x, double y) {
   if (!dropping_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
 }
 
+// Every callback the backend would install itself. ImGui 1.86 polls the pointer position each
+// frame; from 1.87 on it must be fed the cursor-position events, or clicks never land on a button.
 void install_input_callbacks(GLFWwindow* window) {
   glfwSetWindowFocusCallback(window, ImGui_ImplGlfw_WindowFocusCallback);
   glfwSetCursorEnterCallback(window, ImGui_ImplGlfw_CursorEnterCallback);
+#if IMGUI_VERSION_NUM >= 18700
+  glfwSetCursorPosCallback(window, ImGui_ImplGlfw_CursorPosCallback);
+#endif
   glfwSetMouseButtonCallback(window, on_mouse_button);
   glfwSetScrollCallback(window, on_scroll);
   glfwSetKeyCallback(window, on_key);
