@@ -1,6 +1,6 @@
-// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that queues up on
+// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that arrives on
 // the window while a click's work holds the thread (a modal dialog, a long conversion) is dropped
-// afterwards instead of replayed: a click on the frozen window must not start anything.
+// instead of replayed: a click on the frozen window must not start anything.
 #include "app/window_loop.h"
 
 #include <GLFW/glfw3.h>
@@ -151,7 +151,11 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
                                      ImGuiWindowFlags_NoBringToFrontOnFocus;
   ImGui::Begin("##main", nullptr, panel);
   ImGui::PopStyleVar(2);
+  // A click's work runs inside update. On Windows the dialog's own message loop hands this
+  // window's input to the callbacks right then, not later: drop it there too.
+  dropping_input = true;
   app.update(ui);
+  dropping_input = false;
   ImGui::End();
 
   ImGui::Render();
