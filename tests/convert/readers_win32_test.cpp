@@ -26,22 +26,26 @@ std::string utf8(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
+std::string not_a_file_text() { return platform::system_message(ERROR_INVALID_PARAMETER) + " (os error 87)"; }
 
-// A folder cannot be opened as a file on Windows: the open fails, so nothing is read.
-TEST(ReadersOnWindows, AFolderAsInputIsAccessDeniedAndKeepsThePreviousOutput) {
+// A folder or a device is not input: the open fails, nothing is read, and reading NUL as an
+// empty file cannot wipe the previous output with a false success.
+TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput) {
   ScratchDir dir;
   write_file("CE0001.INT", "previous");
+  fs::create_directory("folder.kml");
+  fs::create_directory("folder.txt");
+  fs::create_directory("folder.xml");
   const struct {
-    const char* folder;
+    const char* input;
     ConversionResult (*convert)(std::string_view);
-  } cases[] = {{"folder.kml", convert_kml}, {"folder.txt", convert_txt}, {"folder.xml", convert_xml}};
+  } cases[] = {{"folder.kml", convert_kml}, {"folder.txt", convert_txt}, {"folder.xml", convert_xml},
+               {"NUL", convert_kml},        {"NUL", convert_txt},        {"NUL", convert_xml}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.folder);
-    fs::create_directory(c.folder);
-    const auto result = c.convert(c.folder);
+    SCOPED_TRACE(c.input);
+    const auto result = c.convert(c.input);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().display_text(), access_denied_text());
+    EXPECT_EQ(result.error().display_text(), not_a_file_text());
     EXPECT_EQ(read_file("CE0001.INT"), "previous");
   }
 }

@@ -147,9 +147,21 @@ status_is() {
   esac
 }
 band_snapshot() { import -window "$main" -crop "$status_band" +repage "rgb:$1"; }
+# converted_to COLOUR HEX: the status line has a new text in that colour and CE0001.INT holds
+# those bytes. The line may have had the same colour before, so the band must have changed.
+new_status() {
+  band_snapshot "$work/now.rgb"
+  ! cmp -s "$work/before.rgb" "$work/now.rgb" && status_is "$1"
+}
+int_file_is() { [ "$(int_file_hex)" = "$1" ]; }
+converted_to() {
+  wait_for 20 new_status "$1" || fail "the status line did not show a new $1 text"
+  wait_for 20 int_file_is "$2" || fail "CE0001.INT holds $(int_file_hex), expected $2"
+}
 status_is none || fail "a status line is shown at start"
 
 click() {
+  band_snapshot "$work/before.rgb"
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
   xdotool mousemove --window "$main" "$1" "$2"
   sleep 0.2
@@ -200,9 +212,8 @@ click "${kml_button[@]}"
 focus_dialog
 filter_columns >"$work/filter.kml"
 choose_file "$data/ZONE.KML"
-wait_for 20 status_is green || fail "the status line did not turn green"
 kml_bytes="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
-[ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT holds $(int_file_hex), expected $kml_bytes"
+converted_to green "$kml_bytes"
 
 step "the window waits for events: idle CPU"
 xdotool mousemove 1500 1100
@@ -227,15 +238,13 @@ cmp -s "$work/green.rgb" "$work/after_cancel.rgb" || fail "the status line chang
 [ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT changed after a cancelled dialog"
 click "${txt_button[@]}"
 choose_file "$data/points.txt"
-wait_for 20 status_is green || fail "the status line did not turn green after the TXT conversion"
 txt_bytes="50 0C 4B 03 60 34 3C 02 30 08 A4 00 B8 17 FE FF"
-[ "$(int_file_hex)" = "$txt_bytes" ] || fail "CE0001.INT holds $(int_file_hex) after TXT, expected $txt_bytes"
+converted_to green "$txt_bytes"
 
 step "a broken file turns the line red and keeps CE0001.INT"
 click "${kml_button[@]}"
 choose_file "$data/broken.kml"
-wait_for 20 status_is red || fail "the status line did not turn red"
-[ "$(int_file_hex)" = "$txt_bytes" ] || fail "CE0001.INT changed after a failed conversion: $(int_file_hex)"
+converted_to red "$txt_bytes"
 
 step "a click on the window while the dialog holds it is dropped, not replayed"
 click "${kml_button[@]}"
@@ -245,20 +254,18 @@ sleep 0.3
 click "${kml_button[@]}"
 choose_file "$data/ZONE.KML"
 if wait_for 3 dialog_id >/dev/null; then fail "a click on the frozen window opened the dialog again"; fi
-wait_for 20 status_is green || fail "the status line did not turn green"
-[ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT holds $(int_file_hex), expected $kml_bytes"
+converted_to green "$kml_bytes"
 
 step "XML by keyboard: arrows move to the XML button, Return presses it"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool mousemove 1500 1100  # off the window, so that no button is hovered
+band_snapshot "$work/before.rgb"
 for _ in 1 2 3 4; do xdotool key Down; sleep 0.1; done  # the focus stops at the last button
 xdotool key Return
 focus_dialog
 filter_columns >"$work/filter.xml"
 choose_file "$data/zones.xml"
-wait_for 20 status_is green || fail "the status line did not turn green after the XML conversion"
-xml_bytes="28 97 92 03 74 8E CE 01"
-[ "$(int_file_hex)" = "$xml_bytes" ] || fail "CE0001.INT holds $(int_file_hex) after XML, expected $xml_bytes"
+converted_to green "28 97 92 03 74 8E CE 01"
 
 step "each dialog showed its own filter: KML, TXT, XML"
 # The names are read from the pixels: three different texts, and "KML" and "XML" end alike.
