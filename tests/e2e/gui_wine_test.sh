@@ -167,7 +167,19 @@ click() {
   sleep 0.2
   xdotool click 1
 }
-dialog_id() { xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n1 | grep .; }
+# A key held as long as a person holds it: ImGui 1.86 reads the keys' state once per frame, and
+# a press and release that arrive together (xdotool's key, on a busy machine) are never seen.
+press() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+  sleep 0.1
+}
+dialog_id() {
+  local ids
+  ids=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null) || return 1
+  [ -n "$ids" ] && echo "${ids%%$'\n'*}"
+}
 dialog_closed() { ! dialog_id >/dev/null; }
 focus_dialog() {
   wait_for 20 dialog_id >/dev/null || fail "the file dialog did not open"
@@ -260,8 +272,8 @@ step "XML by keyboard: arrows move to the XML button, Return presses it"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool mousemove 1500 1100  # off the window, so that no button is hovered
 band_snapshot "$work/before.rgb"
-for _ in 1 2 3 4; do xdotool key Down; sleep 0.1; done  # the focus stops at the last button
-xdotool key Return
+for _ in 1 2 3 4; do press Down; done  # the focus stops at the last button
+press Return
 focus_dialog
 filter_columns >"$work/filter.xml"
 choose_file "$data/zones.xml"
