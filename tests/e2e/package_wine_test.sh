@@ -74,8 +74,8 @@ out=$(cd "$folder" && timeout 60 "$wine" 'C:\Quorvela\'"$name"'\quorvela-cli.exe
 bytes=$(od -An -v -tx1 "$folder/CE0001.INT" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F)
 [ "$bytes" = "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT holds $bytes"
 
-step "the window starts from there, paints and closes with status 0"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+step "the window starts from there at 144 dpi, scaled by 1.5, and closes with status 0"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 has_display_number() { [ -s "$work/display" ]; }
 wait_for 10 has_display_number || fail "Xvfb did not start"
@@ -84,12 +84,30 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wm_running() { wmctrl -m >/dev/null 2>&1; }
 wait_for 10 wm_running || fail "openbox did not start"
+# Windows' display scale of 150 %: the window and everything ImGui draws grow by the content scale.
+timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1 ||
+  fail "cannot set the display scale"
+# A fresh server, with no desktop process of reg.exe still going away while the window is made.
+"$wineserver" -k >/dev/null 2>&1 || true
+server_gone() { ! "$wineserver" -k >/dev/null 2>&1; }
+wait_for 20 server_gone || fail "the Wine server did not stop"
+"$wineserver" -p </dev/null >/dev/null 2>&1
 (cd "$folder" && exec "$wine" 'C:\Quorvela\'"$name"'\quorvela.exe' >"$work/app.out" 2>"$work/app.err") &
 app_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) || fail "no window titled Quorvela"
-white_pixels() { import -window "$main" txt:- 2>/dev/null | grep -c '#FFFFFF' || true; }
-painted() { [ "$(white_pixels)" -gt 300 ]; }
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) || fail "no window titled Quorvela: $(cat "$work/app.err")"
+# The widest row of button blue, and the count of white text pixels.
+button_width_and_text() {
+  import -window "$main" -depth 8 txt:- 2>/dev/null | awk -F'[(),:]' 'NR > 1 { y = $2 + 0; r = $4; g = $5; b = $6
+    if (b > 90 && b > r + 40) blue[y]++
+    if (r > 230 && g > 230 && b > 230) white++ }
+    END { for (y in blue) if (blue[y] > widest) widest = blue[y]; print widest + 0, white + 0 }'
+}
+painted() { local width text; read -r width text < <(button_width_and_text); [ "$text" -gt 300 ] && [ "$width" -gt 0 ]; }
 wait_for 30 painted || fail "the window shows no text"
+size=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
+[ "$size" = 1080x600 ] || fail "the window is $size at 144 dpi, expected 1080x600 (720x400 scaled by 1.5)"
+read -r button_width _ < <(button_width_and_text)
+((button_width >= 445 && button_width <= 455)) || fail "the buttons are $button_width pixels wide at 144 dpi, expected 450"
 wmctrl -i -c "$main"
 app_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 20 app_exited || fail "the program did not exit after its window was closed"
