@@ -10,6 +10,7 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -49,9 +50,44 @@ void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
   if (dropping_input && action != GLFW_RELEASE) return;
   ImGui_ImplGlfw_MouseButtonCallback(window, button, action, mods);
 }
+#if IMGUI_VERSION_NUM < 18700
+// ImGui before 1.87 reads which keys are down once per frame, so a key pressed and released
+// between two frames (a quick tap while the machine is busy) would never be seen: such a release
+// waits until one frame has been painted. Later versions queue the events themselves.
+struct KeyRelease {
+  GLFWwindow* window;
+  int key;
+  int scancode;
+  int mods;
+};
+std::vector<KeyRelease> held_releases;
+std::vector<int> pressed_since_frame;
+
+bool pressed_in_this_batch(int key) {
+  return std::find(pressed_since_frame.begin(), pressed_since_frame.end(), key) != pressed_since_frame.end();
+}
+#endif
+
 void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
   if (dropping_input && action != GLFW_RELEASE) return;
+#if IMGUI_VERSION_NUM < 18700
+  if (action == GLFW_PRESS) pressed_since_frame.push_back(key);
+  if (action == GLFW_RELEASE && pressed_in_this_batch(key)) {
+    held_releases.push_back({window, key, scancode, mods});
+    return;
+  }
+#endif
   ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+}
+
+// After each painted frame: the frame has seen every key pressed before it.
+void after_frame() {
+#if IMGUI_VERSION_NUM < 18700
+  pressed_since_frame.clear();
+  for (const KeyRelease& release : held_releases)
+    ImGui_ImplGlfw_KeyCallback(release.window, release.key, release.scancode, GLFW_RELEASE, release.mods);
+  held_releases.clear();
+#endif
 }
 void on_char(GLFWwindow* window, unsigned int code_point) {
   if (!dropping_input) ImGui_ImplGlfw_CharCallback(window, code_point);
@@ -217,6 +253,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
     for (int frame = 0; frame < frames_per_input; ++frame) {
       paint_frame(window, *app, ui);
+      after_frame();
       if (ui.take_click()) drop_queued_input();
     }
     glfwWaitEvents();

@@ -167,8 +167,7 @@ click() {
   sleep 0.2
   xdotool click 1
 }
-# A key held as long as a person holds it: ImGui 1.86 reads the keys' state once per frame, and
-# a press and release that arrive together (xdotool's key, on a busy machine) are never seen.
+# A key held as long as a person holds it.
 press() {
   xdotool keydown "$1"
   sleep 0.15
@@ -273,7 +272,7 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync 
 xdotool mousemove 1500 1100  # off the window, so that no button is hovered
 band_snapshot "$work/before.rgb"
 for _ in 1 2 3 4; do press Down; done  # the focus stops at the last button
-press Return
+xdotool key Return  # a quick tap, press and release together: it must still press the button
 focus_dialog
 filter_columns >"$work/filter.xml"
 choose_file "$data/zones.xml"
