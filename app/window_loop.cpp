@@ -1,6 +1,6 @@
-// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that queues up on
+// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that arrives on
 // the window while a click's work holds the thread (a modal dialog, a long conversion) is dropped
-// afterwards instead of replayed: a click on the frozen window must not start anything.
+// instead of replayed: a click on the frozen window must not start anything.
 #include "app/window_loop.h"
 
 #include <GLFW/glfw3.h>
@@ -10,6 +10,7 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -40,16 +41,53 @@ std::string glfw_failure(const char* what) {
 constexpr ImWchar glyph_ranges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
 // While set, presses, typed characters and scrolling are dropped; releases still pass, so no key
-// or button stays down in ImGui's eyes.
+// or button stays down in ImGui's eyes. Pointer moves, entering and leaving the window and focus
+// changes pass too: they start nothing, and ImGui 1.87 and later know the pointer only from these
+// events, so a dropped move would leave it where the pointer was before the dialog.
 bool dropping_input = false;
 
 void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
   if (dropping_input && action != GLFW_RELEASE) return;
   ImGui_ImplGlfw_MouseButtonCallback(window, button, action, mods);
 }
+#if IMGUI_VERSION_NUM < 18700
+// ImGui before 1.87 reads which keys are down once per frame, so a key pressed and released
+// between two frames (a quick tap while the machine is busy) would never be seen: such a release
+// waits until one frame has been painted. Later versions queue the events themselves.
+struct KeyRelease {
+  GLFWwindow* window;
+  int key;
+  int scancode;
+  int mods;
+};
+std::vector<KeyRelease> held_releases;
+std::vector<int> pressed_since_frame;
+
+bool pressed_in_this_batch(int key) {
+  return std::find(pressed_since_frame.begin(), pressed_since_frame.end(), key) != pressed_since_frame.end();
+}
+#endif
+
 void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
   if (dropping_input && action != GLFW_RELEASE) return;
+#if IMGUI_VERSION_NUM < 18700
+  if (action == GLFW_PRESS) pressed_since_frame.push_back(key);
+  if (action == GLFW_RELEASE && pressed_in_this_batch(key)) {
+    held_releases.push_back({window, key, scancode, mods});
+    return;
+  }
+#endif
   ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+}
+
+// After each painted frame: the frame has seen every key pressed before it.
+void after_frame() {
+#if IMGUI_VERSION_NUM < 18700
+  pressed_since_frame.clear();
+  for (const KeyRelease& release : held_releases)
+    ImGui_ImplGlfw_KeyCallback(release.window, release.key, release.scancode, GLFW_RELEASE, release.mods);
+  held_releases.clear();
+#endif
 }
 void on_char(GLFWwindow* window, unsigned int code_point) {
   if (!dropping_input) ImGui_ImplGlfw_CharCallback(window, code_point);
@@ -58,9 +96,14 @@ void on_scroll(GLFWwindow* window, double x, double y) {
   if (!dropping_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
 }
 
+// Every callback the backend would install itself. ImGui 1.86 polls the pointer position each
+// frame; from 1.87 on it must be fed the cursor-position events, or clicks never land on a button.
 void install_input_callbacks(GLFWwindow* window) {
   glfwSetWindowFocusCallback(window, ImGui_ImplGlfw_WindowFocusCallback);
   glfwSetCursorEnterCallback(window, ImGui_ImplGlfw_CursorEnterCallback);
+#if IMGUI_VERSION_NUM >= 18700
+  glfwSetCursorPosCallback(window, ImGui_ImplGlfw_CursorPosCallback);
+#endif
   glfwSetMouseButtonCallback(window, on_mouse_button);
   glfwSetScrollCallback(window, on_scroll);
   glfwSetKeyCallback(window, on_key);
@@ -144,7 +187,11 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
                                      ImGuiWindowFlags_NoBringToFrontOnFocus;
   ImGui::Begin("##main", nullptr, panel);
   ImGui::PopStyleVar(2);
+  // A click's work runs inside update. On Windows the dialog's own message loop hands this
+  // window's input to the callbacks right then, not later: drop it there too.
+  dropping_input = true;
   app.update(ui);
+  dropping_input = false;
   ImGui::End();
 
   ImGui::Render();
@@ -206,6 +253,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
     for (int frame = 0; frame < frames_per_input; ++frame) {
       paint_frame(window, *app, ui);
+      after_frame();
       if (ui.take_click()) drop_queued_input();
     }
     glfwWaitEvents();

@@ -1,12 +1,12 @@
 // Win32 implementation of the file seam. Every open shares reading, writing and deleting, so
 // the converter never locks a file another program has open; paths arrive as UTF-8 and go to
-// the wide ("W") functions as UTF-16, so any name the file system allows works.
+// the wide ("W") functions as UTF-16, so any name the file system allows works, at any length.
 //
 // Implemented:
 //  [X] Open for reading with full sharing; a path that is not UTF-8 is ERROR_NO_UNICODE_TRANSLATION.
-//  [ ] Refusal of devices and pipes as input (they are opened like files); a folder is refused
-//      by the open itself (access denied).
-//  [ ] Paths longer than MAX_PATH.
+//  [X] Refusal of anything but a file on disk as input: devices (NUL, CON), pipes and folders
+//      fail at the open with ERROR_INVALID_PARAMETER, before anything is read.
+//  [X] Paths of MAX_PATH characters or more, in their \\?\ form.
 //  [X] Create or truncate (OPEN_ALWAYS, then cut, so hidden and system files keep their attributes).
 //  [X] Read and write in pieces of at most 1 GiB (the calls count in DWORDs).
 //  [X] Size of an open file, truncation to empty, removal, close (reporting its error).
@@ -48,11 +48,41 @@ Expected<std::wstring, OsError> to_wide(std::string_view path) {
   return std::move(*wide);
 }
 
-// The handle, or the system's error; *existed tells whether OPEN_ALWAYS found the file.
-Expected<HANDLE, OsError> open_handle(std::string_view path, DWORD access, DWORD disposition, bool* existed) {
+// A full path of MAX_PATH characters or more only opens in its \\?\ form (the manifest's
+// longPathAware helps only where the system has long paths switched on). Shorter paths are
+// passed as given, so their meaning never changes.
+std::wstring system_path(std::wstring path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed < MAX_PATH) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  if (full.starts_with(L"\\\\") && !full.starts_with(L"\\\\?\\") && !full.starts_with(L"\\\\.\\"))
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  return full;
+}
+
+Expected<std::wstring, OsError> wide_system_path(std::string_view path) {
   auto wide = to_wide(path);
   if (!wide) return unexpected(wide.error());
-  HANDLE handle = CreateFileW(wide->c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return system_path(std::move(*wide));
+}
+
+// Input must be a file on disk. A device (NUL, CON) would read as empty or wait for typing, a
+// pipe waits for its writer, and a folder would only be "access denied": all are refused at
+// once with the counterpart of the POSIX build's EINVAL.
+constexpr DWORD not_a_file = ERROR_INVALID_PARAMETER;
+
+bool is_directory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The handle, or the system's error; *existed tells whether OPEN_ALWAYS found the file.
+Expected<HANDLE, OsError> open_handle(const std::wstring& path, DWORD access, DWORD disposition, bool* existed) {
+  HANDLE handle = CreateFileW(path.c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return unexpected(last_error());
   if (existed != nullptr) *existed = GetLastError() == ERROR_ALREADY_EXISTS;
   return handle;
@@ -85,16 +115,23 @@ Expected<std::monostate, OsError> File::close() {
 }
 
 Expected<File, OsError> open_for_reading(std::string_view path) {
-  auto handle = open_handle(path, GENERIC_READ, OPEN_EXISTING, nullptr);
+  auto wide = wide_system_path(path);
+  if (!wide) return unexpected(wide.error());
+  if (is_directory(*wide)) return unexpected(OsError{static_cast<int>(not_a_file)});
+  auto handle = open_handle(*wide, GENERIC_READ, OPEN_EXISTING, nullptr);
   if (!handle) return unexpected(handle.error());
-  return File(*handle);
+  File file(*handle);
+  if (GetFileType(*handle) != FILE_TYPE_DISK) return unexpected(OsError{static_cast<int>(not_a_file)});
+  return file;
 }
 
 // OPEN_ALWAYS and then cutting to 0 rather than CREATE_ALWAYS: CREATE_ALWAYS refuses an
 // existing hidden or system file, and would replace the file's attributes.
 Expected<File, OsError> create_or_truncate(std::string_view path) {
+  auto wide = wide_system_path(path);
+  if (!wide) return unexpected(wide.error());
   bool existed = false;
-  auto handle = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS, &existed);
+  auto handle = open_handle(*wide, GENERIC_WRITE, OPEN_ALWAYS, &existed);
   if (!handle) return unexpected(handle.error());
   File file(*handle);
   if (existed) {
@@ -132,7 +169,7 @@ Expected<std::monostate, OsError> truncate_to_empty(File& file) {
 }
 
 Expected<std::monostate, OsError> remove_file(std::string_view path) {
-  auto wide = to_wide(path);
+  auto wide = wide_system_path(path);
   if (!wide) return unexpected(wide.error());
   if (!DeleteFileW(wide->c_str())) return unexpected(last_error());
   return std::monostate{};

@@ -176,7 +176,7 @@ TEST(Dump, UnreadableFilesGiveTheSystemsText) {
   } cases[] = {
       {{"dump"}, "quorvela-cli: CE0001.INT: " + os_error_text({ENOENT}) + "\n"},
       {{"dump", "nothing.int"}, "quorvela-cli: nothing.int: " + os_error_text({ENOENT}) + "\n"},
-      {{"dump", "folder"}, "quorvela-cli: folder: " + os_error_text({folder_error_code}) + "\n"},
+      {{"dump", "folder"}, "quorvela-cli: folder: " + os_error_text({folder_input_error_code}) + "\n"},
   };
   for (const auto& c : cases) {
     const CliRun run = run_cli(c.arguments);

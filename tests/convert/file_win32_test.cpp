@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "convert/byte_source.h"
 #include "convert/int_file.h"
@@ -241,6 +242,78 @@ TEST(Win32FileSize, ReportsTheSizeOfTheOpenFileAndTruncationCutsIt) {
   auto again = platform::remove_file(dir.at("CE0001.INT"));
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().code, ERROR_FILE_NOT_FOUND);
+}
+
+// Only a file on disk is input: a device, a pipe or a folder is refused at the open, with the
+// counterpart of the POSIX build's EINVAL, before anything is read.
+TEST(Win32OpenForReading, DevicesPipesAndFoldersAreRefusedAtOnce) {
+  testing::WorkingScratchDir dir;  // the names below are relative
+  fs::create_directory(u8"папка.txt");
+  const std::wstring pipe_name = L"\\\\.\\pipe\\quorvela-test-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pipe = CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0,
+                                       0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const std::string pipe_path = utf8(fs::path(pipe_name));
+  for (const std::string& path : {std::string("NUL"), std::string("nul.txt"), std::string("\\\\.\\NUL"),
+                                  pipe_path, std::string("\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0.txt")}) {
+    SCOPED_TRACE(path);
+    auto file = platform::open_for_reading(path);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().code, ERROR_INVALID_PARAMETER);
+    expect_os_error_text(ConversionError::from_os(file.error()).display_text(), ERROR_INVALID_PARAMETER);
+  }
+  CloseHandle(pipe);
+  // The console opens only where the process has one; either way it is never read as input.
+  EXPECT_FALSE(platform::open_for_reading("CON"));
+}
+
+// A folder chain whose full path is well past MAX_PATH, made and removed through \\?\ paths.
+class LongFolder {
+ public:
+  explicit LongFolder(const fs::path& base) {
+    fs::path path = base;
+    levels_.push_back(path);
+    EXPECT_TRUE(CreateDirectoryW(extended(path).c_str(), nullptr)) << GetLastError();
+    for (int level = 0; fs::absolute(path).native().size() < 400; ++level) {
+      path /= u8"длинная папка " + std::u8string(1, static_cast<char8_t>(u8'0' + level % 10)) + u8" xxxxxxxxxxxxxxxx";
+      levels_.push_back(path);
+      EXPECT_TRUE(CreateDirectoryW(extended(path).c_str(), nullptr)) << GetLastError();
+    }
+  }
+  ~LongFolder() {
+    for (const fs::path& file : files_) DeleteFileW(extended(file).c_str());
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) RemoveDirectoryW(extended(*level).c_str());
+  }
+  const fs::path& path() const { return levels_.back(); }
+  void write(const fs::path& name, std::string_view bytes) {
+    files_.push_back(path() / name);
+    const HANDLE handle = CreateFileW(extended(files_.back()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD written = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(handle);
+    ASSERT_EQ(written, bytes.size());
+  }
+
+ private:
+  static std::wstring extended(const fs::path& path) { return L"\\\\?\\" + fs::absolute(path).wstring(); }
+  std::vector<fs::path> levels_;
+  std::vector<fs::path> files_;
+};
+
+TEST(Win32OpenForReading, PathsLongerThanMaxPathOpen) {
+  testing::WorkingScratchDir dir;  // the relative form is opened too
+  LongFolder folder("long");
+  folder.write(u8"точки.txt", "37.5,55.25\n");
+  const fs::path relative = folder.path() / u8"точки.txt";
+  ASSERT_GT(fs::absolute(relative).native().size(), static_cast<std::size_t>(MAX_PATH));
+  for (const fs::path& path : {fs::absolute(relative), relative}) {
+    SCOPED_TRACE(utf8(path));
+    auto file = platform::open_for_reading(utf8(path));
+    ASSERT_TRUE(file) << os_error_text(file.error());
+    EXPECT_EQ(read_all(*file), "37.5,55.25\n");
+  }
 }
 
 }  // namespace

@@ -24,22 +24,25 @@ using testing::write_file;
 
 using testing::utf8;
 
-std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
+std::string not_a_file_text() { return platform::system_message(ERROR_INVALID_PARAMETER) + " (os error 87)"; }
 
-// A folder cannot be opened as a file on Windows: the open fails, so nothing is read.
-TEST(ReadersOnWindows, AFolderAsInputIsAccessDeniedAndKeepsThePreviousOutput) {
+// A folder or a device is not input: the open fails, nothing is read, and reading NUL as an
+// empty file cannot wipe the previous output with a false success.
+TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
+  for (const char* folder : {"folder.kml", "folder.txt", "folder.xml"}) fs::create_directory(dir.path() / folder);
   const struct {
-    const char* folder;
+    std::string input;
     Conversion convert;
-  } cases[] = {{"folder.kml", convert_kml}, {"folder.txt", convert_txt}, {"folder.xml", convert_xml}};
+  } cases[] = {{dir.at("folder.kml"), convert_kml}, {dir.at("folder.txt"), convert_txt},
+               {dir.at("folder.xml"), convert_xml}, {"NUL", convert_kml},
+               {"NUL", convert_txt},                {"NUL", convert_xml}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.folder);
-    fs::create_directory(dir.path() / c.folder);
-    const auto result = c.convert(dir.at(c.folder), dir.directory());
+    SCOPED_TRACE(c.input);
+    const auto result = c.convert(c.input, dir.directory());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().display_text(), access_denied_text());
+    EXPECT_EQ(result.error().display_text(), not_a_file_text());
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
 }

@@ -1,0 +1,310 @@
+#!/usr/bin/env bash
+# The Windows window program as an operator uses it, under Wine: a fresh prefix, its own Xvfb
+# with openbox, Wine's own IFileOpenDialog, paths pasted through the clipboard, clicks and keys
+# through xdotool, and the screen read from pixels. Every wait is bounded.
+# Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR
+set -euo pipefail
+
+exe=$(realpath "$1")
+fixtures=$(realpath "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvela-wine-gui-XXXXXX")
+xvfb_pid="" wm_pid="" app_pid="" clip_pid=""
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+cleanup() {
+  [ -z "$clip_pid" ] || kill "$clip_pid" 2>/dev/null || true
+  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "$xvfb_pid" ] && import -window root "$work/failure.png" 2>/dev/null; then
+    cp "$work/failure.png" "${TMPDIR:-/tmp}/quorvela-wine-gui-failure.png"
+    echo "screen at the failure: ${TMPDIR:-/tmp}/quorvela-wine-gui-failure.png" >&2
+  fi
+  if [ -s "$work/app.err" ]; then echo "--- program stderr:" >&2; cat "$work/app.err" >&2; fi
+  exit 1
+}
+step() { echo "-- $*"; }
+now_ms() { date +%s%3N; }
+
+# wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time is up.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+step "start an X server with a window manager"
+# Without a window manager every window destroy under Wine takes about 2 s.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+has_display_number() { [ -s "$work/display" ]; }
+wait_for 10 has_display_number || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export HOME="$work/home"
+mkdir -p "$HOME"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+wait_for 10 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+step "a fresh Wine prefix"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+unset LC_ALL
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p </dev/null >/dev/null 2>&1
+timeout 120 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set up the prefix"
+# Windows keeps Tahoma in its Fonts folder; Wine keeps its own outside the prefix.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+cp /usr/share/wine/fonts/tahoma.ttf "$fonts/"
+
+# Inputs in a folder whose name has Cyrillic letters and a space; the working directory apart.
+data="$work/Данные зоны"
+cwd="$work/cwd"
+mkdir -p "$data" "$cwd"
+cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$data/"
+printf 'zone points\n37.5,55.25\nno comma here\n-0.125,10.75\n' >"$data/points.txt"
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+data_files() { (cd "$data" && sha256sum -- *); }
+data_files >"$work/data.before"
+touch "$work/started"
+
+step "start the window"
+start_ms=$(now_ms)
+(cd "$cwd" && exec "$wine" "$exe" >"$work/app.out" 2>"$work/app.err") &
+app_pid=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) || fail "no window titled Quorvela"
+[ "$(xdotool getwindowname "$main")" = Quorvela ] || fail "window title is '$(xdotool getwindowname "$main")'"
+
+# The window's pixels as "x y r g b" lines.
+window_pixels() {
+  import -window "$main" -depth 8 txt:- 2>/dev/null | awk -F'[(),:]' 'NR > 1 { print $1, $2 + 0, $4, $5, $6 }'
+}
+# Rows in which a button shows at least 80 blue pixels (ImGui's dark theme: blue over near black;
+# its text takes the rest), as runs "top-bottom"; then the white pixels of the heading above.
+screen_layout() {
+  window_pixels | awk '
+    { if ($5 > 90 && $5 > $3 + 40) blue[$2]++
+      if ($3 > 230 && $4 > 230 && $5 > 230) white[$2]++
+      if ($2 > last) last = $2 }
+    END { top = -1; first = -1
+      for (y = 0; y <= last + 1; y++) {
+        if (blue[y] >= 80) { if (top < 0) top = y }
+        else if (top >= 0) { runs = runs " " top "-" (y - 1); if (first < 0) first = top; top = -1 } }
+      heading = 0
+      for (y = 0; y < first; y++) heading += white[y]
+      print heading runs }'
+}
+painted() {
+  local layout
+  layout=$(screen_layout)
+  read -r heading_pixels runs <<<"$layout"
+  set -- $runs
+  [ "$#" -eq 3 ] && [ "$heading_pixels" -gt 300 ]
+}
+wait_for 30 painted || fail "the heading and three buttons were not drawn: $(screen_layout)"
+echo "start-up to the painted window: $(($(now_ms) - start_ms)) ms"
+
+read -r heading_pixels runs <<<"$(screen_layout)"
+read -r kml_run txt_run xml_run <<<"$runs"
+width=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, size, "x"); print size[1] }')
+centre_of() { local top=${1%-*} bottom=${1#*-}; echo "$((width / 2)) $(((top + bottom) / 2))"; }
+height_of() { echo $((${1#*-} - ${1%-*} + 1)); }
+for run in $kml_run $txt_run $xml_run; do
+  [ "$(height_of "$run")" -ge 30 ] || fail "a button is only $(height_of "$run") pixels high: $runs"
+done
+read -r -a kml_button <<<"$(centre_of "$kml_run")"
+read -r -a txt_button <<<"$(centre_of "$txt_run")"
+status_top=$((${xml_run#*-} + 8))
+status_band="${width}x60+0+${status_top}"
+
+# Counts the clearly green and the clearly red pixels of the status band ("GREEN RED").
+status_colours() {
+  import -window "$main" -crop "$status_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (g >= 160 && r < 64 && b < 64) green++
+      if (r >= 160 && g < 64 && b < 64) red++ }
+      END { print green + 0, red + 0 }'
+}
+status_is() {
+  local green red
+  read -r green red < <(status_colours)
+  case "$1" in
+    green) [ "$green" -gt 50 ] && [ "$red" -eq 0 ] ;;
+    red) [ "$red" -gt 50 ] && [ "$green" -eq 0 ] ;;
+    none) [ "$red" -eq 0 ] && [ "$green" -eq 0 ] ;;
+  esac
+}
+band_snapshot() { import -window "$main" -crop "$status_band" +repage "rgb:$1"; }
+# converted_to COLOUR HEX: the status line has a new text in that colour and CE0001.INT holds
+# those bytes. The line may have had the same colour before, so the band must have changed.
+new_status() {
+  band_snapshot "$work/now.rgb"
+  ! cmp -s "$work/before.rgb" "$work/now.rgb" && status_is "$1"
+}
+int_file_is() { [ "$(int_file_hex)" = "$1" ]; }
+converted_to() {
+  wait_for 20 new_status "$1" || fail "the status line did not show a new $1 text"
+  wait_for 20 int_file_is "$2" || fail "CE0001.INT holds $(int_file_hex), expected $2"
+}
+status_is none || fail "a status line is shown at start"
+
+click() {
+  band_snapshot "$work/before.rgb"
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  xdotool mousemove --window "$main" "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+}
+# A key held as long as a person holds it.
+press() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+  sleep 0.1
+}
+dialog_id() {
+  local ids
+  ids=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null) || return 1
+  [ -n "$ids" ] && echo "${ids%%$'\n'*}"
+}
+dialog_closed() { ! dialog_id >/dev/null; }
+focus_dialog() {
+  wait_for 20 dialog_id >/dev/null || fail "the file dialog did not open"
+  dialog=$(dialog_id)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+}
+# The filter box of Wine's dialog, as its text's pixels in columns ("0" dark, "1" light), one
+# column per line: Wine draws it at the same place in every dialog of this size.
+filter_columns() {
+  local size
+  import -window "$dialog" -crop 90x14+505+439 +repage "$work/filter.png"
+  convert "$work/filter.png" -threshold 50% -trim +repage "$work/filter.pgm"
+  size=$(identify -format '%w %h' "$work/filter.pgm")
+  convert "$work/filter.pgm" gray:- | od -An -v -tu1 | tr -s ' \n' '\n\n' | grep . | awk -v size="$size" '
+      BEGIN { split(size, wh, " ") } { x = (NR - 1) % wh[1]; col[x] = col[x] ($1 > 127 ? 1 : 0) }
+      END { for (x = 0; x < wh[1]; x++) print col[x] }'
+}
+# Pastes a path into the file-name box (typed Cyrillic loses letters) and confirms it.
+choose_file() {
+  focus_dialog
+  printf '%s' "$(windows_path "$1")" | xclip -selection clipboard -i -quiet 2>/dev/null &
+  clip_pid=$!
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a ctrl+v
+  sleep 0.5
+  xdotool key Return
+  wait_for 20 dialog_closed || fail "the file dialog did not close after choosing $1"
+  kill "$clip_pid" 2>/dev/null || true
+  wait "$clip_pid" 2>/dev/null || true
+  clip_pid=""
+}
+cancel_dialog() {
+  focus_dialog
+  xdotool key Escape
+  wait_for 20 dialog_closed || fail "the file dialog did not close on Escape"
+}
+int_file_hex() { od -An -v -tx1 "$cwd/CE0001.INT" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F; }
+
+step "KML by mouse: Wine's dialog shows the KML filter; a pasted Z: path converts, the line is green"
+click "${kml_button[@]}"
+focus_dialog
+filter_columns >"$work/filter.kml"
+choose_file "$data/ZONE.KML"
+kml_bytes="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
+converted_to green "$kml_bytes"
+
+step "the window waits for events: idle CPU"
+xdotool mousemove 1500 1100
+sleep 1
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+[[ "$(cat "/proc/$app_pid/comm")" == quorvela* ]] || fail "process $app_pid is $(cat "/proc/$app_pid/comm")"
+ticks_before=$(cpu_ticks)
+sleep 4
+idle_percent=$(( ($(cpu_ticks) - ticks_before) * 100 / ($(getconf CLK_TCK) * 4) ))
+echo "idle CPU: ${idle_percent}% of one core over 4 s"
+[ "$idle_percent" -le 10 ] || fail "the idle window uses ${idle_percent}% of a core"
+
+step "TXT by mouse; Escape cancels and changes nothing"
+band_snapshot "$work/green.rgb"
+click "${txt_button[@]}"
+focus_dialog
+filter_columns >"$work/filter.txt"
+cancel_dialog
+sleep 0.5
+band_snapshot "$work/after_cancel.rgb"
+cmp -s "$work/green.rgb" "$work/after_cancel.rgb" || fail "the status line changed after a cancelled dialog"
+[ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT changed after a cancelled dialog"
+click "${txt_button[@]}"
+choose_file "$data/points.txt"
+txt_bytes="50 0C 4B 03 60 34 3C 02 30 08 A4 00 B8 17 FE FF"
+converted_to green "$txt_bytes"
+
+step "a broken file turns the line red and keeps CE0001.INT"
+click "${kml_button[@]}"
+choose_file "$data/broken.kml"
+converted_to red "$txt_bytes"
+
+step "a click on the window while the dialog holds it is dropped, not replayed"
+click "${kml_button[@]}"
+focus_dialog
+xdotool windowmove "$dialog" 800 300
+sleep 0.3
+click "${kml_button[@]}"
+choose_file "$data/ZONE.KML"
+if wait_for 3 dialog_id >/dev/null; then fail "a click on the frozen window opened the dialog again"; fi
+converted_to green "$kml_bytes"
+
+step "XML by keyboard: arrows move to the XML button, Return presses it"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool mousemove 1500 1100  # off the window, so that no button is hovered
+band_snapshot "$work/before.rgb"
+for _ in 1 2 3 4; do press Down; done  # the focus stops at the last button
+xdotool key Return  # a quick tap, press and release together: it must still press the button
+focus_dialog
+filter_columns >"$work/filter.xml"
+choose_file "$data/zones.xml"
+converted_to green "28 97 92 03 74 8E CE 01"
+
+step "each dialog showed its own filter: KML, TXT, XML"
+# The names are read from the pixels: three different texts, and "KML" and "XML" end alike.
+for kind in kml txt xml; do [ -s "$work/filter.$kind" ] || fail "the $kind dialog showed no filter name"; done
+! cmp -s "$work/filter.kml" "$work/filter.txt" || fail "the KML and TXT dialogs show the same filter"
+! cmp -s "$work/filter.kml" "$work/filter.xml" || fail "the KML and XML dialogs show the same filter"
+! cmp -s "$work/filter.txt" "$work/filter.xml" || fail "the TXT and XML dialogs show the same filter"
+shared_tail=$(paste -d' ' <(tac "$work/filter.kml") <(tac "$work/filter.xml") |
+  awk '$1 == $2 { n++; next } { exit } END { print n + 0 }')
+kml_width=$(wc -l <"$work/filter.kml")
+((shared_tail * 2 >= kml_width && shared_tail < kml_width)) ||
+  fail "the KML and XML filter names do not end in the same letters ($shared_tail of $kml_width columns)"
+
+step "closing the window ends the program with status 0"
+wmctrl -i -c "$main"
+app_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 20 app_exited || fail "the program did not exit after its window was closed"
+set +e
+wait "$app_pid"
+rc=$?
+set -e
+app_pid=""
+[ "$rc" -eq 0 ] || fail "exit status $rc after closing the window"
+
+step "nothing is written but CE0001.INT"
+[ "$(ls -A "$cwd")" = CE0001.INT ] || fail "the working directory holds: $(ls -A "$cwd")"
+data_files | diff "$work/data.before" - >&2 || fail "the input folder changed"
+# In the prefix only Wine's own registry files may change.
+written=$(cd "$WINEPREFIX" && find . -type f -newer "$work/started" ! -name '*.reg' | sort)
+[ -z "$written" ] || fail "files written in the Wine prefix: $written"
+echo "PASS"

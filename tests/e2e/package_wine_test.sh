@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The release zip as an operator gets it: unpacked into a fresh Wine prefix, the programs run
+# from there. The CLI converts a file; the window starts, paints and closes with status 0.
+# Usage: package_wine_test.sh ZIP FIXTURE_DIR
+set -euo pipefail
+
+zip_file=$(realpath "$1")
+fixtures=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvela-wine-zip-XXXXXX")
+xvfb_pid="" wm_pid="" app_pid=""
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+cleanup() {
+  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "-- $*"; }
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+step "the zip holds the two programs and the README"
+name=$(basename "$zip_file" .zip)
+version=${name#quorvela-}
+version=${version%-windows-x64}
+listing=$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')
+[ "$listing" = "$name/ $name/README.txt $name/quorvela-cli.exe $name/quorvela.exe " ] || fail "the zip holds: $listing"
+
+step "the programs import only system DLLs; the window program is a GUI program with its manifest"
+unzip -q "$zip_file" -d "$work/unpacked"
+programs="$work/unpacked/$name"
+for exe in quorvela.exe quorvela-cli.exe; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$programs/$exe" | awk '/DLL Name:/ { print toupper($3) }' | sort | tr '\n' ' ')
+  for dll in $imports; do
+    case "$dll" in
+      KERNEL32.DLL | USER32.DLL | GDI32.DLL | OPENGL32.DLL | OLE32.DLL | SHELL32.DLL | MSVCRT.DLL | ADVAPI32.DLL) ;;
+      *) fail "$exe imports $dll" ;;
+    esac
+  done
+  strings "$programs/$exe" | grep '<longPathAware[^>]*>true<' >/dev/null || fail "$exe has no long-path manifest"
+  strings -el "$programs/$exe" | grep -x "$version" >/dev/null || fail "$exe has no version block with version $version"
+done
+x86_64-w64-mingw32-objdump -p "$programs/quorvela.exe" | grep 'Subsystem.*(Windows GUI)' >/dev/null || fail "quorvela.exe is not a GUI program"
+strings "$programs/quorvela.exe" | grep '>PerMonitorV2<' >/dev/null || fail "quorvela.exe is not per-monitor DPI aware"
+echo "sizes: quorvela.exe $(stat -c %s "$programs/quorvela.exe") bytes, quorvela-cli.exe $(stat -c %s "$programs/quorvela-cli.exe") bytes"
+
+step "a fresh prefix with the zip unpacked into it"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 HOME="$work/home"
+unset LC_ALL
+mkdir -p "$WINEPREFIX" "$HOME"
+"$wineserver" -p </dev/null >/dev/null 2>&1
+timeout 120 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set up the prefix"
+cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+installed="$WINEPREFIX/drive_c/Quorvela"
+mkdir -p "$installed"
+unzip -q "$zip_file" -d "$installed"
+folder="$installed/$name"
+
+step "the command line converts a file into its working folder"
+cp "$fixtures/ZONE.KML" "$folder/"
+out=$(cd "$folder" && timeout 60 "$wine" 'C:\Quorvela\'"$name"'\quorvela-cli.exe' convert ZONE.KML </dev/null 2>&1) ||
+  fail "quorvela-cli failed: $out"
+[ "$(printf '%s' "$out" | tr -d '\r')" = "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT" ] || fail "quorvela-cli printed: $out"
+bytes=$(od -An -v -tx1 "$folder/CE0001.INT" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F)
+[ "$bytes" = "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT holds $bytes"
+
+step "the window starts from there at 144 dpi, scaled by 1.5, and closes with status 0"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+has_display_number() { [ -s "$work/display" ]; }
+wait_for 10 has_display_number || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+wait_for 10 wm_running || fail "openbox did not start"
+# Windows' display scale of 150 %: the window and everything ImGui draws grow by the content scale.
+timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1 ||
+  fail "cannot set the display scale"
+# A fresh server, with no desktop process of reg.exe still going away while the window is made.
+"$wineserver" -k >/dev/null 2>&1 || true
+server_gone() { ! "$wineserver" -k >/dev/null 2>&1; }
+wait_for 20 server_gone || fail "the Wine server did not stop"
+"$wineserver" -p </dev/null >/dev/null 2>&1
+(cd "$folder" && exec "$wine" 'C:\Quorvela\'"$name"'\quorvela.exe' >"$work/app.out" 2>"$work/app.err") &
+app_pid=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) || fail "no window titled Quorvela: $(cat "$work/app.err")"
+# The widest row of button blue, and the count of white text pixels.
+button_width_and_text() {
+  import -window "$main" -depth 8 txt:- 2>/dev/null | awk -F'[(),:]' 'NR > 1 { y = $2 + 0; r = $4; g = $5; b = $6
+    if (b > 90 && b > r + 40) blue[y]++
+    if (r > 230 && g > 230 && b > 230) white++ }
+    END { for (y in blue) if (blue[y] > widest) widest = blue[y]; print widest + 0, white + 0 }'
+}
+painted() { local width text; read -r width text < <(button_width_and_text); [ "$text" -gt 300 ] && [ "$width" -gt 0 ]; }
+wait_for 30 painted || fail "the window shows no text"
+size=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
+[ "$size" = 1080x600 ] || fail "the window is $size at 144 dpi, expected 1080x600 (720x400 scaled by 1.5)"
+read -r button_width _ < <(button_width_and_text)
+((button_width >= 445 && button_width <= 455)) || fail "the buttons are $button_width pixels wide at 144 dpi, expected 450"
+wmctrl -i -c "$main"
+app_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 20 app_exited || fail "the program did not exit after its window was closed"
+set +e
+wait "$app_pid"
+rc=$?
+set -e
+app_pid=""
+[ "$rc" -eq 0 ] || fail "exit status $rc after closing the window: $(cat "$work/app.err")"
+[ "$(ls -A "$folder" | sort | tr '\n' ' ')" = "CE0001.INT README.txt ZONE.KML quorvela-cli.exe quorvela.exe " ] ||
+  fail "the program folder holds: $(ls -A "$folder")"
+echo "PASS"
