@@ -1,8 +1,10 @@
 // A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
-// attributes are passed over. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
+// attributes are passed over. The values are found at the quotes the pull reader noted, so a
+// well-formed tag is scanned once. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
 #include "convert/xml_zones_reader.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "convert/ascii.h"
@@ -18,13 +20,55 @@ namespace {
 // The values of the first "lat" and the first "lon", skipping the scan's errors. This is one
 // pass standing for the two scans of the rule (one for each name, each from the first
 // attribute): every scan yields the same items in the same order, so the first item of each
-// name is the same either way.
+// name is the same either way. A repeated name is such an error, and it always follows the
+// first item of that name, so the repeat check cannot change the values.
 struct ZoneValues {
   std::optional<std::string_view> lat;
   std::optional<std::string_view> lon;
 };
 
-ZoneValues zone_values(std::string_view attributes) {
+bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The same values from the quotes the pull reader found while it looked for the tag's end, so
+// the values themselves are not scanned again: only the few bytes between one value and the
+// next are read, and they must be white space, a name, white space, "=" and white space, as
+// the attribute scan would take them (no quote can stand there: every quote outside a value
+// opens one). Nothing when a gap is anything else, or the quotes kept end before both names
+// were found: then the attribute scan decides.
+std::optional<ZoneValues> values_at_quotes(std::string_view content, std::span<const std::size_t> quotes,
+                                           bool all_quotes) {
+  ZoneValues values;
+  const char* const data = content.data();
+  std::size_t from = 0;
+  for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
+    const std::size_t open = quotes[k];
+    std::size_t i = from;
+    while (i != open && is_markup_space(data[i])) ++i;
+    const std::size_t name_start = i;
+    while (i != open && !is_markup_space(data[i]) && data[i] != '=') ++i;
+    const std::string_view name(data + name_start, i - name_start);
+    while (i != open && is_markup_space(data[i])) ++i;
+    if (i == open || data[i] != '=') return std::nullopt;
+    ++i;
+    while (i != open && is_markup_space(data[i])) ++i;
+    if (i != open) return std::nullopt;
+    const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
+    if (!values.lat && name == "lat") {
+      values.lat = value;
+    } else if (!values.lon && name == "lon") {
+      values.lon = value;
+    }
+    // Whatever follows cannot change the first items of either name.
+    if (values.lat && values.lon) return values;
+    from = quotes[k + 1] + 1;
+  }
+  if (!all_quotes) return std::nullopt;
+  while (from != content.size() && is_markup_space(data[from])) ++from;
+  if (from != content.size()) return std::nullopt;
+  return values;
+}
+
+ZoneValues scanned_zone_values(std::string_view attributes) {
   ZoneValues values;
   AttributeScan scan(attributes);
   while (!values.lat || !values.lon) {
@@ -36,6 +80,11 @@ ZoneValues zone_values(std::string_view attributes) {
     if (!values.lon && attribute.name == "lon") values.lon = attribute.value;
   }
   return values;
+}
+
+ZoneValues zone_values(const XmlEvent& zone) {
+  if (auto values = values_at_quotes(zone.content, zone.quotes, zone.all_quotes)) return *values;
+  return scanned_zone_values(zone.content);  // a malformed or unusual tag
 }
 
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
@@ -65,7 +114,7 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     }
     if (event->kind == XmlEventKind::end_of_file) return zones;
     if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
-    const ZoneValues values = zone_values(event->content);
+    const ZoneValues values = zone_values(*event);
     const auto latitude = degrees(values.lat, scratch);
     const auto longitude = degrees(values.lon, scratch);
     if (latitude && longitude) {
