@@ -32,6 +32,7 @@ struct Block {
 };
 
 inline Block load(const char* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+inline Block either(Block a, Block b) { return {_mm_or_si128(a.bytes, b.bytes)}; }
 inline Mask equal(Block b, char c) {
   return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(b.bytes, _mm_set1_epi8(c))));
 }
@@ -73,6 +74,7 @@ inline std::uint64_t load_word(const char* p) {
 }
 
 inline Block load(const char* p) { return {load_word(p), load_word(p + 8)}; }
+inline Block either(Block a, Block b) { return {a.low | b.low, a.high | b.high}; }
 
 // 0x80 in each zero byte of w, exactly (no borrow reaches the next byte, unlike the shorter
 // haszero trick, so every bit of the mask is right, not only the first).
@@ -128,6 +130,20 @@ inline std::size_t end_of_ascii(const char* data, std::size_t size, std::size_t 
   }
   while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
   return i;
+}
+
+// Whether every byte of [data, data + size) is below 0x80: the blocks are OR-ed together and
+// tested once, which suits whole buffers that are nearly always ASCII.
+inline bool all_ascii(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  if (size >= block_size) {
+    Block seen = load(data);
+    for (i = block_size; i + block_size <= size; i += block_size) seen = either(seen, load(data + i));
+    if (non_ascii(seen) != 0) return false;
+  }
+  unsigned char tail = 0;
+  for (; i < size; ++i) tail |= static_cast<unsigned char>(data[i]);
+  return tail < 0x80;
 }
 
 // The offset of the first byte in [from, size) that is not markup white space, or size.

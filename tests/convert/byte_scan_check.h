@@ -58,7 +58,7 @@ void check_masks_for_every_byte_at_every_position() {
   }
 }
 
-// The bounded scans, for every length up to three blocks, every alignment, and the byte they
+// The bounded scans (and the whole-buffer ASCII test), for every length up to three blocks, every alignment, and the byte they
 // stop at in every position (or nowhere).
 void check_bounded_scans_at_every_position() {
   alignas(64) std::array<char, 128> buffer{};
@@ -74,6 +74,8 @@ void check_bounded_scans_at_every_position() {
             std::size_t expected_ascii = from;
             while (expected_ascii < size && static_cast<unsigned char>(p[expected_ascii]) < 0x80) ++expected_ascii;
             ASSERT_EQ(scan::end_of_ascii(p, size, from), expected_ascii)
+                << "size " << size << ", stop " << stop << ", from " << from << ", alignment " << align;
+            ASSERT_EQ(scan::all_ascii(p + from, size - from), expected_ascii == size)
                 << "size " << size << ", stop " << stop << ", from " << from << ", alignment " << align;
             std::size_t expected_space = from;
             while (expected_space < size && is_markup_space(static_cast<unsigned char>(p[expected_space]))) {
