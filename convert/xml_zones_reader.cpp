@@ -1,16 +1,14 @@
 // A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
 // attributes are passed over. The values are found at the quotes the pull reader noted, so a
-// well-formed tag is scanned once. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
+// well-formed tag is scanned once. Values are parsed in place.
 #include "convert/xml_zones_reader.h"
 
 #include <optional>
 #include <span>
 #include <string>
 
-#include "convert/ascii.h"
 #include "convert/parse_decimal.h"
 #include "convert/scale.h"
-#include "convert/utf8_lossy.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
 
@@ -90,10 +88,13 @@ ZoneValues zone_values(const XmlEvent& zone) {
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
 constexpr std::uint64_t input_bytes_per_zone = 32;
 
-std::optional<double> degrees(std::optional<std::string_view> raw, std::string& scratch) {
+// The rule decodes the value as UTF-8 (invalid bytes becoming U+FFFD) before parsing it. The
+// number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way (the
+// decode changes only such values, and U+FFFD never parses), and an ASCII value decodes to
+// itself: parsing the raw bytes gives the same result without the decode or its check.
+std::optional<double> degrees(std::optional<std::string_view> raw) {
   if (!raw) return std::nullopt;
-  // ASCII is valid UTF-8 and decodes to itself, so nearly every value skips the decode.
-  const ParsedDecimal value = parse_decimal_fields(is_ascii(*raw) ? *raw : decode_utf8_lossy(*raw, scratch));
+  const ParsedDecimal value = parse_decimal_fields(*raw);
   if (!value.ok) return std::nullopt;
   return value.value;
 }
@@ -103,7 +104,6 @@ std::optional<double> degrees(std::optional<std::string_view> raw, std::string& 
 ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
-  std::string scratch;
   CollectedPoints zones;
   zones.points.reserve_for_input(input_size, input_bytes_per_zone);
   for (;;) {
@@ -115,8 +115,8 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     if (event->kind == XmlEventKind::end_of_file) return zones;
     if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
     const ZoneValues values = zone_values(*event);
-    const auto latitude = degrees(values.lat, scratch);
-    const auto longitude = degrees(values.lon, scratch);
+    const auto latitude = degrees(values.lat);
+    const auto longitude = degrees(values.lon);
     if (latitude && longitude) {
       zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
     }
