@@ -1,5 +1,6 @@
 // Writes a realistic input of at least a given size for the benchmarks, the same bytes for the
-// same seed on every run: KML polygons, "lon,lat" text lines or XML zones. Prints the number of
+// same seed on every run: KML polygons (a plain shape, and the shape Google Earth saves),
+// "lon,lat" text lines or XML zones. Prints the number of
 // points written, which the harness turns into points per second.
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +113,85 @@ std::uint64_t write_kml(Output& out, Random& random, std::uint64_t target) {
   return points;
 }
 
+// The shape Google Earth saves: tab indentation five to seven levels deep, shared and inline
+// styles, names and descriptions in Cyrillic with CDATA markup, several rings per placemark
+// (an outer boundary and holes, sometimes several polygons), and each ring's tuples on one
+// line separated by spaces.
+void append_earth_ring(Output& out, Random& random, Walker& walker, const char* boundary, const std::string& indent,
+                       std::uint64_t& points) {
+  out.text += indent + "<" + boundary + ">\n" + indent + "\t<LinearRing>\n" + indent + "\t\t<coordinates>\n" + indent +
+              "\t\t\t";
+  walker.restart(random);
+  const Walker first = walker;
+  const std::int64_t tuples = random.between(20, 300);
+  for (std::int64_t i = 0; i < tuples; ++i) {
+    const Walker& at = i + 1 == tuples ? first : walker;
+    if (i != 0) out.text += ' ';
+    append_degrees(out.text, at.lon, true);
+    out.text += ',';
+    append_degrees(out.text, at.lat, true);
+    out.text += ",0";
+    walker.step(random);
+  }
+  points += static_cast<std::uint64_t>(tuples);
+  out.text += " \n" + indent + "\t\t</coordinates>\n" + indent + "\t</LinearRing>\n" + indent + "</" + boundary + ">\n";
+}
+
+void append_earth_polygon(Output& out, Random& random, Walker& walker, const std::string& indent,
+                          std::uint64_t& points) {
+  out.text += indent + "<Polygon>\n" + indent + "\t<tessellate>1</tessellate>\n";
+  append_earth_ring(out, random, walker, "outerBoundaryIs", indent + "\t", points);
+  for (std::int64_t hole = random.between(0, 3); hole > 0; --hole) {
+    append_earth_ring(out, random, walker, "innerBoundaryIs", indent + "\t", points);
+  }
+  out.text += indent + "</Polygon>\n";
+}
+
+std::uint64_t write_kml_earth(Output& out, Random& random, std::uint64_t target) {
+  out.text +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+      "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\n"
+      "<Document>\n\t<name>Зоны обследования.kml</name>\n"
+      "\t<Style id=\"s_ylw-pushpin_hl\">\n\t\t<IconStyle>\n\t\t\t<scale>1.3</scale>\n\t\t\t<Icon>\n"
+      "\t\t\t\t<href>http://maps.google.com/mapfiles/kml/pushpin/ylw-pushpin.png</href>\n\t\t\t</Icon>\n"
+      "\t\t\t<hotSpot x=\"20\" y=\"2\" xunits=\"pixels\" yunits=\"pixels\"/>\n\t\t</IconStyle>\n"
+      "\t\t<LineStyle>\n\t\t\t<color>ff0000ff</color>\n\t\t\t<width>2</width>\n\t\t</LineStyle>\n"
+      "\t\t<PolyStyle>\n\t\t\t<color>4d0000ff</color>\n\t\t</PolyStyle>\n\t</Style>\n"
+      "\t<StyleMap id=\"m_ylw-pushpin\">\n\t\t<Pair>\n\t\t\t<key>normal</key>\n"
+      "\t\t\t<styleUrl>#s_ylw-pushpin</styleUrl>\n\t\t</Pair>\n\t\t<Pair>\n\t\t\t<key>highlight</key>\n"
+      "\t\t\t<styleUrl>#s_ylw-pushpin_hl</styleUrl>\n\t\t</Pair>\n\t</StyleMap>\n"
+      "\t<Folder>\n\t\t<name>Участки</name>\n\t\t<open>1</open>\n";
+  std::uint64_t points = 0;
+  Walker walker;
+  for (std::uint64_t zone = 1; out.size() < target; ++zone) {
+    const char* word = place_words[random.next() % std::size(place_words)];
+    out.text += "\t\t<Placemark>\n\t\t\t<name>" + std::string(word) + " участок №" + std::to_string(zone) +
+                "</name>\n\t\t\t<description><![CDATA[<b>Участок " + std::to_string(zone) +
+                "</b><br/>Обследован в " + std::to_string(random.between(2001, 2024)) +
+                " г. — площадь " + std::to_string(random.between(1, 90)) + "," +
+                std::to_string(random.between(0, 9)) + " га<br/><i>Примечание: граница уточнена</i>]]></description>\n"
+                "\t\t\t<styleUrl>#m_ylw-pushpin</styleUrl>\n";
+    if (random.one_in(4)) {
+      out.text += "\t\t\t<Style>\n\t\t\t\t<LineStyle>\n\t\t\t\t\t<color>ff00aa00</color>\n"
+                  "\t\t\t\t</LineStyle>\n\t\t\t</Style>\n";
+    }
+    if (random.one_in(3)) {
+      out.text += "\t\t\t<MultiGeometry>\n";
+      for (std::int64_t polygon = random.between(2, 3); polygon > 0; --polygon) {
+        append_earth_polygon(out, random, walker, "\t\t\t\t", points);
+      }
+      out.text += "\t\t\t</MultiGeometry>\n";
+    } else {
+      append_earth_polygon(out, random, walker, "\t\t\t", points);
+    }
+    out.text += "\t\t</Placemark>\n";
+    out.flush_if_full();
+  }
+  out.text += "\t</Folder>\n</Document>\n</kml>\n";
+  return points;
+}
+
 std::uint64_t write_txt(Output& out, Random& random, std::uint64_t target) {
   out.text += "lon;lat\n";  // a header without exactly one comma is passed over
   std::uint64_t points = 0;
@@ -163,7 +243,7 @@ std::uint64_t write_xml(Output& out, Random& random, std::uint64_t target) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s kml|txt|xml SIZE_BYTES SEED OUTPUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kml|kml-earth|txt|xml SIZE_BYTES SEED OUTPUT\n", argv[0]);
     return 2;
   }
   const std::string_view format = argv[1];
@@ -178,6 +258,8 @@ int main(int argc, char** argv) {
   std::uint64_t points;
   if (format == "kml") {
     points = write_kml(out, random, target);
+  } else if (format == "kml-earth") {
+    points = write_kml_earth(out, random, target);
   } else if (format == "txt") {
     points = write_txt(out, random, target);
   } else if (format == "xml") {

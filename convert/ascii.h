@@ -1,12 +1,14 @@
 // ASCII helpers the readers, the CLI and the dialogs share: case folding of the 26 letters only
-// (names, extensions and number words are ASCII, and locale rules must never apply), scans that
-// take eight bytes at a time, and the single-byte search.
+// (names, extensions and number words are ASCII, and locale rules must never apply), ASCII
+// scans that take 16 bytes at a time (convert/byte_scan.h), and the single-byte search.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "convert/byte_scan.h"
 
 namespace quorvela {
 
@@ -23,36 +25,14 @@ constexpr bool equals_ignoring_ascii_case(std::string_view a, std::string_view b
   return true;
 }
 
-// Whether every byte is below 0x80. OR-ing whole words lets the compiler vectorise, and one
-// test at the end suffices: suited to whole buffers that are nearly always ASCII.
-inline bool is_ascii(std::string_view text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t high_bits = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    high_bits |= word;
-  }
-  for (; i < size; ++i) high_bits |= static_cast<unsigned char>(data[i]);
-  return (high_bits & 0x8080808080808080ull) == 0;
-}
+// Whether every byte is below 0x80, 16 bytes at a time with one test at the end: suited to
+// whole buffers that are nearly always ASCII.
+inline bool is_ascii(std::string_view text) { return scan::all_ascii(text.data(), text.size()); }
 
 // The offset of the first byte at or after `from` that is not ASCII, or text.size(); stops
-// early, eight bytes at a time, for scans that go on from there.
+// early, 16 bytes at a time, for scans that go on from there.
 inline std::size_t end_of_ascii(std::string_view text, std::size_t from) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::size_t i = from;
-  while (i + 8 <= size) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    if (word & 0x8080808080808080ull) break;
-    i += 8;
-  }
-  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
-  return i;
+  return scan::end_of_ascii(text.data(), text.size(), from);
 }
 
 // The first `byte` in the text, or nullptr.

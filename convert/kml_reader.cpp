@@ -1,12 +1,13 @@
-// The tuple split is the hot path: ASCII bytes are classed by a table and only the lead bytes
-// of the multi-byte white-space characters (C2, E1, E2, E3) take the slow check; the same pass
-// finds the commas. Numbers are parsed in place in the unescaped text.
+// The tuple split is the hot path: 16-byte blocks are classed at once (white space, commas,
+// non-ASCII bytes), and only the lead bytes of the multi-byte white-space characters (C2, E1,
+// E2, E3) take the slow check; the same pass finds the commas. Numbers are parsed in place in the unescaped text.
 #include "convert/kml_reader.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
+#include "convert/byte_scan.h"
 #include "convert/parse_decimal.h"
 #include "convert/scale.h"
 #include "convert/white_space.h"
@@ -51,6 +52,11 @@ constexpr std::array<unsigned char, 256> make_tuple_classes() {
 
 constexpr std::array<unsigned char, 256> tuple_classes = make_tuple_classes();
 
+// Tab, LF, VT, FF, CR and space, the single-byte white space of the tuple rule.
+scan::Mask ascii_white_space(scan::Block block) {
+  return scan::in_ascii_range(block, '\t', '\r') | scan::equal(block, ' ');
+}
+
 bool qualifies(std::string_view name) {
   return name.size() >= qualifying_suffix.size() &&
          name.substr(name.size() - qualifying_suffix.size()) == qualifying_suffix;
@@ -63,8 +69,15 @@ class CoordinateCollector {
     const std::size_t n = text.size();
     std::size_t i = 0;
     for (;;) {
-      // White space between tuples.
+      // White space between tuples: the indentation runs go 16 bytes at a time.
       for (;;) {
+        for (; i + scan::block_size <= n; i += scan::block_size) {
+          const scan::Mask other = ~ascii_white_space(scan::load(data + i)) & scan::full_mask;
+          if (other != 0) {
+            i += scan::first_bit(other);
+            break;
+          }
+        }
         if (i == n) return;
         const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
         if (cls == ascii_space) {
@@ -79,18 +92,39 @@ class CoordinateCollector {
       const std::size_t start = i;
       std::size_t first_comma = npos;
       std::size_t second_comma = npos;
-      for (; i != n; ++i) {
-        const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
-        if (cls == plain_byte) continue;
-        if (cls == comma_byte) {
-          if (first_comma == npos) {
-            first_comma = i;
-          } else if (second_comma == npos) {
-            second_comma = i;
+      const auto note_comma = [&](std::size_t at) {
+        if (first_comma == npos) {
+          first_comma = at;
+        } else if (second_comma == npos) {
+          second_comma = at;
+        }
+      };
+      for (;;) {
+        if (i + scan::block_size <= n) {
+          // A block at once: its stops are ASCII white space and every non-ASCII byte (the
+          // lead bytes of the other white space among them), its commas before the first stop.
+          const scan::Block block = scan::load(data + i);
+          const scan::Mask stops = ascii_white_space(block) | scan::non_ascii(block);
+          const scan::Mask before_stop = stops == 0 ? scan::full_mask : (stops & (~stops + 1)) - 1;
+          scan::Mask commas = scan::equal(block, ',') & before_stop;
+          for (; commas != 0 && second_comma == npos; commas &= commas - 1) note_comma(i + scan::first_bit(commas));
+          if (stops == 0) {
+            i += scan::block_size;
+            continue;
           }
+          i += scan::first_bit(stops);
+          if (static_cast<unsigned char>(data[i]) < 0x80 || white_space_length_at(text, i) != 0) break;
+          ++i;  // a non-ASCII byte inside the tuple
           continue;
         }
-        if (cls == ascii_space || white_space_length_at(text, i) != 0) break;
+        if (i == n) break;
+        const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+        if (cls == comma_byte) {
+          note_comma(i);
+        } else if (cls == ascii_space || (cls == maybe_space && white_space_length_at(text, i) != 0)) {
+          break;
+        }
+        ++i;
       }
       add_tuple(text, start, i, first_comma, second_comma);
     }

@@ -1,14 +1,14 @@
 // A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
-// attributes are passed over. Values are parsed in place; only invalid UTF-8 is copied (and never parses).
+// attributes are passed over. The values are found at the quotes the pull reader noted, so a
+// well-formed tag is scanned once. Values are parsed in place.
 #include "convert/xml_zones_reader.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
-#include "convert/ascii.h"
 #include "convert/parse_decimal.h"
 #include "convert/scale.h"
-#include "convert/utf8_lossy.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
 
@@ -18,13 +18,55 @@ namespace {
 // The values of the first "lat" and the first "lon", skipping the scan's errors. This is one
 // pass standing for the two scans of the rule (one for each name, each from the first
 // attribute): every scan yields the same items in the same order, so the first item of each
-// name is the same either way.
+// name is the same either way. A repeated name is such an error, and it always follows the
+// first item of that name, so the repeat check cannot change the values.
 struct ZoneValues {
   std::optional<std::string_view> lat;
   std::optional<std::string_view> lon;
 };
 
-ZoneValues zone_values(std::string_view attributes) {
+bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The same values from the quotes the pull reader found while it looked for the tag's end, so
+// the values themselves are not scanned again: only the few bytes between one value and the
+// next are read, and they must be white space, a name, white space, "=" and white space, as
+// the attribute scan would take them (no quote can stand there: every quote outside a value
+// opens one). Nothing when a gap is anything else, or the quotes kept end before both names
+// were found: then the attribute scan decides.
+std::optional<ZoneValues> values_at_quotes(std::string_view content, std::span<const std::size_t> quotes,
+                                           bool all_quotes) {
+  ZoneValues values;
+  const char* const data = content.data();
+  std::size_t from = 0;
+  for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
+    const std::size_t open = quotes[k];
+    std::size_t i = from;
+    while (i != open && is_markup_space(data[i])) ++i;
+    const std::size_t name_start = i;
+    while (i != open && !is_markup_space(data[i]) && data[i] != '=') ++i;
+    const std::string_view name(data + name_start, i - name_start);
+    while (i != open && is_markup_space(data[i])) ++i;
+    if (i == open || data[i] != '=') return std::nullopt;
+    ++i;
+    while (i != open && is_markup_space(data[i])) ++i;
+    if (i != open) return std::nullopt;
+    const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
+    if (!values.lat && name == "lat") {
+      values.lat = value;
+    } else if (!values.lon && name == "lon") {
+      values.lon = value;
+    }
+    // Whatever follows cannot change the first items of either name.
+    if (values.lat && values.lon) return values;
+    from = quotes[k + 1] + 1;
+  }
+  if (!all_quotes) return std::nullopt;
+  while (from != content.size() && is_markup_space(data[from])) ++from;
+  if (from != content.size()) return std::nullopt;
+  return values;
+}
+
+ZoneValues scanned_zone_values(std::string_view attributes) {
   ZoneValues values;
   AttributeScan scan(attributes);
   while (!values.lat || !values.lon) {
@@ -38,13 +80,21 @@ ZoneValues zone_values(std::string_view attributes) {
   return values;
 }
 
+ZoneValues zone_values(const XmlEvent& zone) {
+  if (auto values = values_at_quotes(zone.content, zone.quotes, zone.all_quotes)) return *values;
+  return scanned_zone_values(zone.content);  // a malformed or unusual tag
+}
+
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
 constexpr std::uint64_t input_bytes_per_zone = 32;
 
-std::optional<double> degrees(std::optional<std::string_view> raw, std::string& scratch) {
+// The rule decodes the value as UTF-8 (invalid bytes becoming U+FFFD) before parsing it. The
+// number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way (the
+// decode changes only such values, and U+FFFD never parses), and an ASCII value decodes to
+// itself: parsing the raw bytes gives the same result without the decode or its check.
+std::optional<double> degrees(std::optional<std::string_view> raw) {
   if (!raw) return std::nullopt;
-  // ASCII is valid UTF-8 and decodes to itself, so nearly every value skips the decode.
-  const ParsedDecimal value = parse_decimal_fields(is_ascii(*raw) ? *raw : decode_utf8_lossy(*raw, scratch));
+  const ParsedDecimal value = parse_decimal_fields(*raw);
   if (!value.ok) return std::nullopt;
   return value.value;
 }
@@ -54,7 +104,6 @@ std::optional<double> degrees(std::optional<std::string_view> raw, std::string& 
 ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
-  std::string scratch;
   CollectedPoints zones;
   zones.points.reserve_for_input(input_size, input_bytes_per_zone);
   for (;;) {
@@ -65,9 +114,9 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     }
     if (event->kind == XmlEventKind::end_of_file) return zones;
     if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
-    const ZoneValues values = zone_values(event->content);
-    const auto latitude = degrees(values.lat, scratch);
-    const auto longitude = degrees(values.lon, scratch);
+    const ZoneValues values = zone_values(*event);
+    const auto latitude = degrees(values.lat);
+    const auto longitude = degrees(values.lon);
     if (latitude && longitude) {
       zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
     }

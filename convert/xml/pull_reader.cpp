@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "convert/ascii.h"
+#include "convert/byte_scan.h"
 #include "convert/conversion_result.h"
 #include "convert/utf8.h"
 #include "convert/xml/white_space.h"
@@ -15,10 +16,9 @@
 namespace quorvela {
 namespace {
 
-// Byte classes for the scans that stop at more than one byte.
+// Byte classes for the byte-at-a-time scans that stop at more than one byte.
 enum : unsigned char {
   white_space_class = 1,  // space, tab, CR, LF: what the reader trims
-  tag_stop_class = 2,     // ">" and the quotes, inside a tag
   doctype_stop_class = 4, // "<" and ">", counted in pairs inside a document type
 };
 
@@ -27,7 +27,6 @@ constexpr std::array<unsigned char, 256> make_byte_classes() {
   for (int c = 0; c < 256; ++c) {
     unsigned char cls = 0;
     if (is_xml_white_space(static_cast<char>(c))) cls |= white_space_class;
-    if (c == '>' || c == '"' || c == '\'') cls |= tag_stop_class;
     if (c == '<' || c == '>') cls |= doctype_stop_class;
     table[static_cast<std::size_t>(c)] = cls;
   }
@@ -56,7 +55,7 @@ std::string_view trim_xml_white_space(std::string_view text) {
 // Names that are not well-formed UTF-8 are shown as empty.
 std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std::string(name) : std::string(); }
 
-XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content}; }
+XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content, {}, true}; }
 
 }  // namespace
 
@@ -82,7 +81,7 @@ std::string XmlError::message() const {
 }
 
 XmlPullReader::XmlPullReader(ByteSource& source)
-    : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1)) {
+    : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)) {
   window_[0] = '>';
 }
 
@@ -161,7 +160,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
     }
     // Text up to the next "<": white space before it is skipped, so none is ever copied.
     if (out.empty()) {
-      while (pos_ != end_ && is_space(base[pos_])) ++pos_;
+      pos_ = scan::skip_xml_white_space(base, end_, pos_);  // indentation runs, 16 bytes at a time
       if (pos_ == end_) continue;
     }
     const void* lt = std::memchr(base + pos_, '<', available());
@@ -313,7 +312,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   }
   open_names_.resize(open_starts_.back());
   open_starts_.pop_back();
-  return XmlEvent{XmlEventKind::end_tag, name, {}};
+  return XmlEvent{XmlEventKind::end_tag, name, {}, {}, true};
 }
 
 // Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing. The
@@ -321,9 +320,10 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
 // of the window without a bounds check of their own.
 Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
+  quote_total_ = 0;
   std::string_view tag;
   const char* const base = window_.get();
-  const char* const p = find_tag_end(base + pos_, quote);
+  const char* const p = find_tag_end(base + pos_, quote, 0);
   if (p != base + end_) {
     tag = std::string_view(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
     pos_ = static_cast<std::size_t>(p - base) + 1;
@@ -336,7 +336,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
       const Fill fill = refill();
       if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
       const char* const window = window_.get();
-      const char* const stop = find_tag_end(window + pos_, quote);
+      const char* const stop = find_tag_end(window + pos_, quote, out.size());
       const auto stop_at = static_cast<std::size_t>(stop - window);
       out.append(window + pos_, stop_at - pos_);
       pos_ = stop_at;
@@ -354,25 +354,49 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
     open_starts_.push_back(open_names_.size());
     open_names_.append(name);
   }
-  return XmlEvent{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name, tag.substr(name_end)};
+  XmlEvent event{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name, tag.substr(name_end), {}, true};
+  const std::size_t kept = quote_total_ < max_kept_quotes ? quote_total_ : max_kept_quotes;
+  if (kept != 0 && quotes_[0] < name_end) {
+    event.all_quotes = false;  // a quote inside the name: the pairs would not be values
+  } else {
+    for (std::size_t i = 0; i < kept; ++i) quotes_[i] -= name_end;
+    event.quotes = std::span<const std::size_t>(quotes_.data(), kept);
+    event.all_quotes = quote_total_ <= max_kept_quotes;
+  }
+  return event;
 }
 
 // The ">" that ends the tag, or the end of the window (where the sentinel ">" stands) with
-// `quote` telling whether a quoted value is still open there.
-const char* XmlPullReader::find_tag_end(const char* p, char& quote) const {
+// `quote` telling whether a quoted value is still open there. Blocks of 16 bytes are classed
+// at once, and their stop bytes (">" and the quotes) taken from the mask in order, so the
+// bytes loaded past the sentinel are never looked at.
+const char* XmlPullReader::find_tag_end(const char* p, char& quote, std::size_t tag_offset) {
   const char* const end = window_.get() + end_;
-  for (;;) {
-    while (!has_class(*p, tag_stop_class)) ++p;
-    if (p == end) return p;
-    const char c = *p;
-    if (quote != 0) {
-      if (c == quote) quote = 0;  // a ">" or the other quote inside a value is plain text
-    } else if (c == '>') {
-      return p;
-    } else {
-      quote = c;
+  const char* const origin = p;
+  char open = quote;  // locals, so that the loop keeps them in registers
+  std::size_t count = quote_total_;
+  for (;; p += scan::block_size) {
+    const scan::Block block = scan::load(p);
+    scan::Mask stops = scan::equal(block, '>') | scan::equal(block, '"') | scan::equal(block, '\'');
+    while (stops != 0) {
+      const char* const at = p + scan::first_bit(stops);
+      stops &= stops - 1;
+      const char c = *at;
+      if (at == end || (open == 0 && c == '>')) {
+        quote = open;
+        quote_total_ = count;
+        return at;
+      }
+      if (open == 0) {
+        open = c;
+      } else if (c == open) {
+        open = 0;
+      } else {
+        continue;  // a ">" or the other quote inside a value is plain text
+      }
+      if (count < max_kept_quotes) quotes_[count] = tag_offset + static_cast<std::size_t>(at - origin);
+      ++count;
     }
-    ++p;
   }
 }
 

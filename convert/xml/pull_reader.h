@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,13 @@ struct XmlEvent {
   // Text: the trimmed raw text. CDATA, comment, declaration, processing instruction,
   // document type: the bytes inside the markup.
   std::string_view content;
+  // Start tag, empty element: where the quotes that open and close the attribute values stand,
+  // as offsets into `content`, in pairs (open, close), as the reader found them while looking
+  // for the tag's end; so a caller can take the values without scanning the tag again. Only the
+  // first max_kept_quotes are kept; all_quotes says whether these are all of them (it is false,
+  // and `quotes` empty, when the name itself holds a quote).
+  std::span<const std::size_t> quotes;
+  bool all_quotes = true;
 };
 
 enum class XmlErrorKind {
@@ -73,6 +82,8 @@ struct XmlError {
 
 class XmlPullReader {
  public:
+  static constexpr std::size_t max_kept_quotes = 16;
+
   explicit XmlPullReader(ByteSource& source);
 
   // Clears the buffer, reads the next event into it and returns views into it.
@@ -103,8 +114,9 @@ class XmlPullReader {
   Fill ensure(std::size_t n);
   // ensure() without the sentinel.
   Fill fill_to(std::size_t n);
-  // The ">" ending the tag that starts at p, or the end of the window.
-  const char* find_tag_end(const char* p, char& quote) const;
+  // The ">" ending the tag, scanning from p, or the end of the window; the quotes on the way are
+  // noted at their offsets in the tag, p standing at offset tag_offset.
+  const char* find_tag_end(const char* p, char& quote, std::size_t tag_offset);
   // Refills an exhausted window.
   Fill refill();
   std::size_t available() const { return end_ - pos_; }
@@ -112,13 +124,18 @@ class XmlPullReader {
   XmlError eof_or_io(Fill fill, XmlErrorKind eof_error) const;
 
   ByteSource& source_;
-  std::unique_ptr<char[]> window_;  // read_buffer_size bytes and one for the sentinel
+  // read_buffer_size bytes, one for the sentinel, and a block's worth that the 16-byte scans may
+  // load past the sentinel (they never use those bytes).
+  std::unique_ptr<char[]> window_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool source_ended_ = false;
   bool at_start_ = true;
   bool finished_ = false;
   platform::OsError last_os_error_{};
+  // The quotes of the tag being read (offsets in the tag); quote_total_ counts them all.
+  std::array<std::size_t, max_kept_quotes> quotes_{};
+  std::size_t quote_total_ = 0;
   // The open elements' names back to back; open_starts_ holds where each one begins. Flat, so
   // any depth costs no recursion and no allocation per element once grown.
   std::string open_names_;

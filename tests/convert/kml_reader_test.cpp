@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "convert/parse_decimal.h"
+#include "convert/scale.h"
 #include "convert/status_text.h"
+#include "convert/white_space.h"
 #include "tests/support/sources.h"
 #include "tests/support/os_text.h"
 #include "tests/support/read_sweep.h"
@@ -62,6 +65,56 @@ TEST(KmlReader, Tuples) {
       {"\n   37.6,55.7\n   ", "55700000,37600000 | errors=0"},
   };
   for (const auto& c : cases) EXPECT_EQ(kml(in_coordinates(c.input)), c.expected) << c.input;
+}
+
+// The tuple split against a byte-at-a-time model of the rule (tuples at white space, pieces at
+// commas): a comma, ASCII and multi-byte white space, and non-ASCII bytes that are no white
+// space, each at every position of three 16-byte blocks of tuples, the text at every
+// alignment (the white space before it).
+std::string model_of_tuples(std::string_view text) {
+  PointBuffer points;
+  std::uint64_t errors = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (const std::size_t w = white_space_length_at(text, i)) {
+      i += w;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
+    const std::string_view tuple = text.substr(start, i - start);
+    const std::size_t comma = tuple.find(',');
+    if (comma == std::string_view::npos) {
+      ++errors;
+      continue;
+    }
+    const std::string_view rest = tuple.substr(comma + 1);
+    const ParsedDecimal lon = parse_decimal_fields(tuple.substr(0, comma));
+    const ParsedDecimal lat = parse_decimal_fields(rest.substr(0, rest.find(',')));
+    if (lon.ok && lat.ok) {
+      points.append(scale_rounded(lat.value), scale_rounded(lon.value));
+    } else {
+      ++errors;
+    }
+  }
+  return testing::records_text(points.bytes()) + " | errors=" + std::to_string(errors);
+}
+
+TEST(KmlReader, TupleSplitAtEveryPositionAndAlignment) {
+  const std::string tuples = "1.5,2.25,0 -3.125,4.5\n\t5,6 7.75,8.5,9,10  11.5,12.5,0";
+  const char* const inserts[] = {",", " ", "\n", "\x0B", "\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\xA8",
+                                 "\xD0\x96", "\xC2\xA9", "\xE2\x80\x8B", "\xE1\x9A\x80", "x"};
+  for (std::size_t lead = 0; lead < 16; ++lead) {
+    for (std::size_t at = 0; at <= tuples.size(); ++at) {
+      for (const char* insert : inserts) {
+        const std::string text = std::string(lead, ' ') + tuples.substr(0, at) + insert + tuples.substr(at);
+        const std::string document = in_coordinates(text);
+        MemorySource source(document);
+        EXPECT_EQ(testing::records(read_kml(source), true), model_of_tuples(text))
+            << "lead " << lead << ", at " << at << ": " << ::testing::PrintToString(text);
+      }
+    }
+  }
 }
 
 TEST(KmlReader, WhichTextIsTaken) {

@@ -46,5 +46,26 @@ TEST(FindUtf8Fault, FaultAfterAnAsciiRunAtEveryAlignment) {
   }
 }
 
+// The ASCII runs are skipped 16 bytes at a time: a Cyrillic letter, a bad byte or a cut-off
+// sequence at every position of three blocks, the text at every alignment, must be found as
+// the byte-at-a-time check finds it.
+TEST(FindUtf8Fault, NonAsciiAtEveryPositionAndAlignment) {
+  for (std::size_t align = 0; align < 16; ++align) {
+    for (std::size_t at = 0; at + 1 < 48; ++at) {
+      std::string storage(96, 'z');
+      char* const text = storage.data() + align;
+      text[at] = '\xD0';
+      text[at + 1] = '\x96';
+      EXPECT_FALSE(find_utf8_fault(std::string_view(text, 48))) << at;
+      text[at + 1] = 'q';  // a lead byte without its continuation
+      EXPECT_EQ(find_utf8_fault(std::string_view(text, 48)), (Utf8Fault{at, 1})) << at;
+      text[at] = '\xFF';
+      EXPECT_EQ(find_utf8_fault(std::string_view(text, 48)), (Utf8Fault{at, 1})) << at;
+      text[at] = '\xE2';
+      EXPECT_EQ(find_utf8_fault(std::string_view(text, at + 1)), (Utf8Fault{at, 0})) << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvela

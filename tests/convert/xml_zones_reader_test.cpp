@@ -56,6 +56,32 @@ TEST(XmlZones, WhereZonesStand) {
   });
 }
 
+// Tags that the reading at the quotes takes on its own, and tags it must leave to the attribute
+// scan (malformed gaps, more quotes than are kept, text after the values): all as the rule says.
+TEST(XmlZones, TheOnePassAtTheQuotesAgreesWithTheScan) {
+  std::string many = "<Zone";
+  for (int i = 0; i < 9; ++i) many += " k" + std::to_string(i) + "='" + std::to_string(i) + "'";
+  expect_all({
+      {"<Zone lat='1' lat='2' lon='3' lon='4'/>", "1000000,3000000"},
+      {"<Zone lat='x' lat='1' lon='2'/>", ""},
+      {"<Zone\tlat\n=\r'1'lon='2'/>", "1000000,2000000"},
+      {"<Zone ='0' lat='1' lon='2'/>", "1000000,2000000"},
+      {"<Zone a=1 lat='2' lon='3'/>", "2000000,3000000"},
+      {"<Zone flag lat='1' lon='2'/>", "1000000,2000000"},
+      {"<Zone a= lat='2' lon='3'/>", "2000000,3000000"},
+      {"<Zone lat=x'5' lon='3'/>", ""},
+      {"<Zone lat='1' lon='2' trailing words/>", "1000000,2000000"},
+      {"<Zone lat='1' trailing lon='2'/>", "1000000,2000000"},
+      {"<Zone lat='1' x='y' z/>", ""},
+      {"<Zone a'b'='c' lat='1' lon='2'/>", "1000000,2000000"},
+      {"<Zone lat=\"1'\" lon='2\"'/>", ""},
+      {"<Zone lat=\">1\" lon='2'/>", ""},
+      {many + " lat='1' lon='2'/>", "1000000,2000000"},
+      {many + " lat='1' lon='2' lat=x/>", "1000000,2000000"},
+      {"<Zone lon='2' k1='1' k2='2' k3='3' k4='4' k5='5' k6='6' k7='7' lat='1'/>", "1000000,2000000"},
+  });
+}
+
 TEST(XmlZones, AttributesAndValues) {
   expect_all({
       {"<Zone lon='2' lat='1'/>", "1000000,2000000"},

@@ -149,6 +149,92 @@ TEST(XmlPullReader, ChunkBoundariesDoNotChangeAnything) {
   EXPECT_EQ(event_log(long_document()).substr(0, opening.size()), opening);
 }
 
+// The tag-end scan and the quotes it notes, against a byte-at-a-time model: the tag is moved
+// to every alignment in the window (by the white space before it, also across the window's
+// end), and its ">" inside a value, its quotes and its end stand at every position of a block.
+struct ModelTag {
+  std::string content;
+  std::vector<std::size_t> quotes;
+};
+
+ModelTag model_tag(std::string_view after_name) {
+  ModelTag tag;
+  char quote = 0;
+  for (std::size_t i = 0; i < after_name.size(); ++i) {
+    const char c = after_name[i];
+    if (quote != 0) {
+      if (c != quote) continue;
+      quote = 0;
+    } else if (c == '>') {
+      tag.content = std::string(after_name.substr(0, i));
+      break;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else {
+      continue;
+    }
+    tag.quotes.push_back(i);
+  }
+  if (!tag.content.empty() && tag.content.back() == '/') tag.content.pop_back();
+  return tag;
+}
+
+TEST(XmlPullReader, TagEndAndQuotesAtEveryPositionAndAlignment) {
+  std::vector<std::size_t> leads;
+  for (std::size_t n = 0; n <= 17; ++n) leads.push_back(n);
+  for (std::size_t n = 8150; n <= 8192; ++n) leads.push_back(n);
+  std::string buffer;
+  for (const std::size_t lead : leads) {
+    for (std::size_t before = 1; before <= 17; ++before) {
+      for (std::size_t inside = 0; inside <= 17; inside += (lead < 100 ? 1 : 4)) {
+        const std::string after_name = std::string(before, ' ') + "q=\"" + std::string(inside, 'v') + ">'\"" +
+                                       std::string(inside % 5, '\t') + (inside % 2 ? "/>" : ">");
+        const std::string doc = std::string(lead, '\n') + "<t" + after_name + "<z/>";
+        const ModelTag expected = model_tag(after_name);
+        for (const std::size_t chunk : {8192u, 7u}) {
+          MemorySource source(doc, chunk);
+          XmlPullReader reader(source);
+          auto event = reader.read_event(buffer);
+          ASSERT_TRUE(event) << event.error().message();
+          ASSERT_EQ(event->name, "t") << "lead " << lead << ", before " << before << ", inside " << inside;
+          ASSERT_EQ(event->kind, inside % 2 ? XmlEventKind::empty_element : XmlEventKind::start_tag);
+          ASSERT_EQ(event->content, expected.content) << "lead " << lead << ", before " << before << ", inside " << inside;
+          ASSERT_TRUE(event->all_quotes);
+          ASSERT_EQ(std::vector<std::size_t>(event->quotes.begin(), event->quotes.end()), expected.quotes)
+              << "lead " << lead << ", before " << before << ", inside " << inside << ", chunk " << chunk;
+          auto next = reader.read_event(buffer);
+          ASSERT_TRUE(next);
+          ASSERT_EQ(next->name, "z");
+        }
+      }
+    }
+  }
+}
+
+TEST(XmlPullReader, KeepsTheFirstQuotesOfATagWithMany) {
+  std::string doc = "<a";
+  for (int i = 0; i < 10; ++i) doc += " k" + std::to_string(i) + "='" + std::to_string(i) + "'";
+  doc += "/><b\"c\" d='1'/><e f='1'/>";
+  MemorySource source(doc);
+  XmlPullReader reader(source);
+  std::string buffer;
+  auto many = reader.read_event(buffer);
+  ASSERT_TRUE(many);
+  EXPECT_FALSE(many->all_quotes);
+  ASSERT_EQ(many->quotes.size(), XmlPullReader::max_kept_quotes);
+  EXPECT_EQ(many->content.substr(many->quotes[0], many->quotes[1] - many->quotes[0] + 1), "'0'");
+  EXPECT_EQ(many->content.substr(many->quotes[14], many->quotes[15] - many->quotes[14] + 1), "'7'");
+  auto quoted_name = reader.read_event(buffer);
+  ASSERT_TRUE(quoted_name);
+  EXPECT_EQ(quoted_name->name, "b\"c\"");
+  EXPECT_FALSE(quoted_name->all_quotes);
+  EXPECT_TRUE(quoted_name->quotes.empty());
+  auto plain = reader.read_event(buffer);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->all_quotes);
+  EXPECT_EQ(std::vector<std::size_t>(plain->quotes.begin(), plain->quotes.end()), (std::vector<std::size_t>{3, 5}));
+}
+
 TEST(XmlPullReader, ReadFailureIsAnIoErrorTheCallerCanTellApart) {
   FailingSource source("<a>text", 5, 2);
   XmlPullReader reader(source);

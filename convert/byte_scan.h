@@ -1,0 +1,161 @@
+// Byte-class scans 16 bytes at a time: a block of 16 bytes becomes a 16-bit mask (bit i for
+// byte i) of the bytes in a class, so a scan tests a whole block with one branch. SSE2 on
+// x86-64 (every such machine has it, Windows ones included); elsewhere, or with
+// QUORVELA_SCAN_PORTABLE defined, two 64-bit words stand in for the 16-byte register. The two
+// forms live in different inline namespaces, so a test can build both into one program.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)) && !defined(QUORVELA_SCAN_PORTABLE)
+#define QUORVELA_SCAN_SSE2 1
+#include <emmintrin.h>
+#else
+#define QUORVELA_SCAN_SSE2 0
+#endif
+
+namespace quorvela::scan {
+
+inline constexpr std::size_t block_size = 16;
+using Mask = std::uint32_t;  // the low 16 bits are used
+
+#if QUORVELA_SCAN_SSE2
+inline namespace sse2 {
+
+inline constexpr bool vectorised = true;
+
+struct Block {
+  __m128i bytes;
+};
+
+inline Block load(const char* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+inline Block either(Block a, Block b) { return {_mm_or_si128(a.bytes, b.bytes)}; }
+inline Mask equal(Block b, char c) {
+  return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(b.bytes, _mm_set1_epi8(c))));
+}
+// Bytes at or above 0x80.
+inline Mask non_ascii(Block b) { return static_cast<Mask>(_mm_movemask_epi8(b.bytes)); }
+// Bytes from low to high, with 0 < low <= high < 0x7F.
+inline Mask in_ascii_range(Block b, char low, char high) {
+  // Signed compares: bytes at or above 0x80 are negative, so below any ASCII low bound.
+  const __m128i above = _mm_cmpgt_epi8(b.bytes, _mm_set1_epi8(static_cast<char>(low - 1)));
+  const __m128i below = _mm_cmplt_epi8(b.bytes, _mm_set1_epi8(static_cast<char>(high + 1)));
+  return static_cast<Mask>(_mm_movemask_epi8(_mm_and_si128(above, below)));
+}
+
+#else
+inline namespace portable {
+
+inline constexpr bool vectorised = false;
+
+// Bytes in memory order whatever the host: byte i of the block is bits 8i..8i+7 of the pair.
+struct Block {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+
+constexpr std::uint64_t byte_swap(std::uint64_t w) {
+  std::uint64_t r = 0;
+  for (int i = 0; i < 8; ++i) r = (r << 8) | ((w >> (8 * i)) & 0xFF);
+  return r;
+}
+
+inline std::uint64_t load_word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::big) w = byte_swap(w);
+  return w;
+}
+
+inline Block load(const char* p) { return {load_word(p), load_word(p + 8)}; }
+inline Block either(Block a, Block b) { return {a.low | b.low, a.high | b.high}; }
+
+// 0x80 in each zero byte of w, exactly (no borrow reaches the next byte, unlike the shorter
+// haszero trick, so every bit of the mask is right, not only the first).
+constexpr std::uint64_t zero_bytes(std::uint64_t w) {
+  const std::uint64_t low7 = ~high_bits;
+  return ~(((w & low7) + low7) | w | low7);
+}
+
+// The high bits of the 8 bytes gathered into 8 bits, byte 0 lowest.
+constexpr Mask gather(std::uint64_t marks) { return static_cast<Mask>(((marks >> 7) * 0x0102040810204080ull) >> 56); }
+
+constexpr Mask combine(std::uint64_t low, std::uint64_t high) { return gather(low) | (gather(high) << 8); }
+
+inline Mask equal(Block b, char c) {
+  const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
+  return combine(zero_bytes(b.low ^ pattern), zero_bytes(b.high ^ pattern));
+}
+inline Mask non_ascii(Block b) { return combine(b.low & high_bits, b.high & high_bits); }
+
+// 0x80 in each byte of w that is below 0x80 and within [low, high].
+constexpr std::uint64_t range_bytes(std::uint64_t w, unsigned char low, unsigned char high) {
+  const std::uint64_t low7 = ~high_bits;
+  const std::uint64_t seven = w & low7;
+  // Per byte, 7-bit values: adding 0x80 - low sets the high bit when the byte is >= low, and
+  // adding 0x7F - high sets it when the byte is > high; no carry crosses a byte.
+  const std::uint64_t at_least_low = seven + ones * (0x80u - low);
+  const std::uint64_t above_high = seven + ones * (0x7Fu - high);
+  return at_least_low & ~above_high & ~w & high_bits;
+}
+
+inline Mask in_ascii_range(Block b, char low, char high) {
+  const auto l = static_cast<unsigned char>(low);
+  const auto h = static_cast<unsigned char>(high);
+  return combine(range_bytes(b.low, l, h), range_bytes(b.high, l, h));
+}
+
+#endif
+
+inline constexpr Mask full_mask = 0xFFFF;
+
+inline unsigned first_bit(Mask m) { return static_cast<unsigned>(std::countr_zero(m)); }
+
+// Space, tab, CR and LF: the markup's white space.
+inline Mask xml_white_space(Block b) {
+  return equal(b, ' ') | equal(b, '\t') | equal(b, '\r') | equal(b, '\n');
+}
+
+// The offset of the first byte in [from, size) that is not ASCII, or size.
+inline std::size_t end_of_ascii(const char* data, std::size_t size, std::size_t from) {
+  std::size_t i = from;
+  for (; i + block_size <= size; i += block_size) {
+    if (const Mask m = non_ascii(load(data + i))) return i + first_bit(m);
+  }
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
+
+// Whether every byte of [data, data + size) is below 0x80: the blocks are OR-ed together and
+// tested once, which suits whole buffers that are nearly always ASCII.
+inline bool all_ascii(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  if (size >= block_size) {
+    Block seen = load(data);
+    for (i = block_size; i + block_size <= size; i += block_size) seen = either(seen, load(data + i));
+    if (non_ascii(seen) != 0) return false;
+  }
+  unsigned char tail = 0;
+  for (; i < size; ++i) tail |= static_cast<unsigned char>(data[i]);
+  return tail < 0x80;
+}
+
+// The offset of the first byte in [from, size) that is not markup white space, or size.
+inline std::size_t skip_xml_white_space(const char* data, std::size_t size, std::size_t from) {
+  std::size_t i = from;
+  for (; i + block_size <= size; i += block_size) {
+    const Mask other = ~xml_white_space(load(data + i)) & full_mask;
+    if (other != 0) return i + first_bit(other);
+  }
+  while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+  return i;
+}
+
+}  // inline namespace sse2 or portable
+}  // namespace quorvela::scan
