@@ -1,4 +1,4 @@
-#include "app/file_dialog_win32.h"
+#include "app/platform/file_dialog_win32.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,7 +1,7 @@
 // Windows: the first of Segoe UI, Arial and Tahoma in the Fonts folder that the shell names
 // (FOLDERID_Fonts). The path is UTF-8, like every path the window program hands on; the window
 // loop reads the file through the file seam, which opens it by its UTF-16 name.
-#include "app/system_font_win32.h"
+#include "app/platform/system_font_win32.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "app/system_font.h"
+#include "app/platform/system_font.h"
 #include "convert/platform/wide_text.h"
 
 namespace quorvela {

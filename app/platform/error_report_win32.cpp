@@ -3,7 +3,7 @@
 // otherwise the line goes to the console of the parent process, when it was started from one.
 // Started from Explorer there is nobody to tell, and the exit status alone reports the failure.
 // The console's prompt may already have come back by then: cmd does not wait for GUI programs.
-#include "app/error_report.h"
+#include "app/platform/error_report.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

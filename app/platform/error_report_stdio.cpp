@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/error_report.h"
+#include "app/platform/error_report.h"
 
 namespace quorvela {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/system_font.h"
+#include "app/platform/system_font.h"
 
 namespace quorvela {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/file_dialog_gtk.h"
+#include "app/platform/file_dialog_gtk.h"
 
 #include <gtk/gtk.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/extension_pattern.h"
-#include "app/gtk_file_filter.h"
+#include "app/platform/gtk_file_filter.h"
 
 namespace quorvela {
 namespace {
