@@ -1,4 +1,8 @@
-// POSIX: the standard error stream is always there.
+// POSIX implementation of error_report.h: the standard error stream is always there.
+//
+// Implemented:
+//  [X] "Error: ", the description and a line feed, in one write to stderr, flushed at once.
+//  [-] No console to find: a program started without a stderr simply has nobody to tell.
 #include <cstdio>
 #include <string>
 
