@@ -1,5 +1,5 @@
 // The native file-open dialog: one file, one named extension filter, shown modally. Each
-// platform implements it in its own file; tests script it.
+// platform implements it in its own file in app/platform/; tests script it.
 #pragma once
 
 #include <memory>
@@ -24,7 +24,7 @@ class FileDialog {
   [[nodiscard]] virtual std::optional<std::string> pick_file(const FileFilter& filter) = 0;
 };
 
-// The platform's own dialog (defined in that platform's dialog file).
+// The platform's own dialog (defined in app/platform/file_dialog_gtk.cpp or _win32.cpp).
 [[nodiscard]] std::unique_ptr<FileDialog> make_native_file_dialog();
 
 }  // namespace quorvela

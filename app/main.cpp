@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/converter_app.h"
-#include "app/error_report.h"
 #include "app/file_dialog.h"
+#include "app/platform/error_report.h"
 #include "app/window_loop.h"
 
 int main() {

@@ -16,7 +16,7 @@
 
 #include "app/font_file.h"
 #include "app/imgui_ui.h"
-#include "app/system_font.h"
+#include "app/platform/system_font.h"
 
 namespace quorvela {
 namespace {

@@ -1,7 +1,7 @@
 // The filter the GTK dialog gets: GTK itself decides which names it offers.
 #include <gtest/gtest.h>
 
-#include "app/gtk_file_filter.h"
+#include "app/platform/gtk_file_filter.h"
 
 namespace quorvela {
 namespace {

@@ -1,5 +1,5 @@
 // Started by error_report_check.cmake: reports one error the way the window program does.
-#include "app/error_report.h"
+#include "app/platform/error_report.h"
 
 int main() {
   quorvela::report_error("окно не открылось: no display");

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/file_dialog_win32.h"
+#include "app/platform/file_dialog_win32.h"
 
 namespace quorvela {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/font_file.h"
-#include "app/system_font.h"
-#include "app/system_font_win32.h"
+#include "app/platform/system_font.h"
+#include "app/platform/system_font_win32.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {

@@ -123,14 +123,27 @@ focus_dialog() {
   dialog=$(dialog_id)
   xdotool windowfocus --sync "$dialog"
 }
-choose_file() {
-  focus_dialog
+type_path_and_return() {
   xdotool key --clearmodifiers ctrl+l
   sleep 0.3
+  xdotool key --clearmodifiers ctrl+a  # whatever the entry holds is typed over
   xdotool type --delay 15 "$1"
   sleep 0.5  # GTK completes the typed path before it takes Return
   xdotool key Return
-  wait_for 15 dialog_closed || fail "the file dialog did not close after choosing $1"
+}
+# Under load GTK may not take that Return (its completion of the path still running). While the
+# same dialog is still open, the whole path is typed again and Return pressed again, three times
+# at most; the dialog must then have closed on the path, and the caller checks what it converted.
+choose_file() {
+  focus_dialog
+  local attempt
+  for attempt in 1 2 3; do
+    type_path_and_return "$1"
+    if wait_for 5 dialog_closed; then return 0; fi
+    echo "   the dialog is still open after Return (attempt $attempt of 3)"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  done
+  fail "the file dialog did not close after choosing $1"
 }
 cancel_dialog() {
   focus_dialog

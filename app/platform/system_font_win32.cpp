@@ -1,7 +1,12 @@
-// Windows: the first of Segoe UI, Arial and Tahoma in the Fonts folder that the shell names
-// (FOLDERID_Fonts). The path is UTF-8, like every path the window program hands on; the window
-// loop reads the file through the file seam, which opens it by its UTF-16 name.
-#include "app/system_font_win32.h"
+// Win32 implementation of system_font.h: the Fonts folder that the shell names (FOLDERID_Fonts).
+// The window loop reads the file through the file seam, which opens it by its UTF-16 name.
+//
+// Implemented:
+//  [X] The first of Segoe UI, Arial and Tahoma (each has the Cyrillic letters) that is a file.
+//  [X] The path as UTF-8, like every path the window program hands on.
+//  [X] A folder that cannot be named (SHGetKnownFolderPath fails) gives nothing.
+//  [-] No font matching by coverage: the three are known to cover Russian.
+#include "app/platform/system_font_win32.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -15,7 +20,7 @@
 
 #include <memory>
 
-#include "app/system_font.h"
+#include "app/platform/system_font.h"
 #include "convert/platform/wide_text.h"
 
 namespace quorvela {

@@ -1,4 +1,13 @@
-#include "app/file_dialog_win32.h"
+// Win32 implementation of file_dialog.h (the shell's IFileOpenDialog, shown without an owner).
+//
+// Implemented:
+//  [X] COM apartment-threaded for each call, released again when the call set it up.
+//  [X] One file type: the operator's name and "*.ext" (the shell ignores letter case).
+//  [X] File-system items only, the file and its folder existing, the working directory kept
+//      (FOS_NOCHANGEDIR: the output goes there), the pick not added to recent items.
+//  [X] The chosen path as UTF-8; cancel (ERROR_CANCELLED), a failure or a name that is not
+//      valid UTF-16 give nothing.
+#include "app/platform/file_dialog_win32.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

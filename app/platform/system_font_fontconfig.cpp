@@ -1,10 +1,15 @@
-// Linux: asks fontconfig for the best sans-serif font for Russian and checks that it really holds
-// the Cyrillic letters (fontconfig returns its closest match even when none covers the language).
+// fontconfig implementation of system_font.h.
+//
+// Implemented:
+//  [X] The best sans-serif match in TrueType format for Russian, after the user's substitutions.
+//  [X] A check that the match really holds Cyrillic letters (fontconfig returns its closest
+//      match even when none covers the language); nothing otherwise.
+//  [X] The path as fontconfig gives it (file names are bytes on Linux).
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
 
-#include "app/system_font.h"
+#include "app/platform/system_font.h"
 
 namespace quorvela {
 namespace {

@@ -1,9 +1,14 @@
-// Windows: the program is a GUI-subsystem one and has no console of its own. A standard error
-// handle that it was given (redirected to a file or a pipe) gets the line as UTF-8 bytes;
-// otherwise the line goes to the console of the parent process, when it was started from one.
-// Started from Explorer there is nobody to tell, and the exit status alone reports the failure.
-// The console's prompt may already have come back by then: cmd does not wait for GUI programs.
-#include "app/error_report.h"
+// Win32 implementation of error_report.h. The program is a GUI-subsystem one and has no console
+// of its own. Started from Explorer there is nobody to tell, and the exit status alone reports
+// the failure. The console's prompt may already have come back by then: cmd does not wait for
+// GUI programs.
+//
+// Implemented:
+//  [X] A standard error handle it was given (a file or a pipe) gets the line as UTF-8 bytes.
+//  [X] A console handle gets it as UTF-16 (WriteConsoleW), whatever the console's code page.
+//  [X] Otherwise the console of the parent process, when there is one (AttachConsole, CONOUT$).
+//  [X] A description that is not UTF-8 still reaches a file or a pipe as its bytes.
+#include "app/platform/error_report.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

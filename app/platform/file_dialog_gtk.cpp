@@ -1,4 +1,14 @@
-#include "app/file_dialog_gtk.h"
+// GTK implementation of file_dialog.h (GtkFileChooserNative: a desktop portal where one runs,
+// GTK's own dialog otherwise).
+//
+// Implemented:
+//  [X] GTK started on first use (gtk_init_check); a failed start is not retried, the pick is nothing.
+//  [X] LC_NUMERIC set back to "C" after GTK adopts the user's locale.
+//  [X] One filter: the operator's name and the extension in any letter case (make_gtk_file_filter).
+//  [X] A modal run; only a file with a local path is taken, cancel or a remote file gives nothing.
+//  [X] Nothing persisted: the recent-files list is neither used nor saved over.
+//  [X] The closed dialog is unmapped before the caller's conversion starts (pending events run).
+#include "app/platform/file_dialog_gtk.h"
 
 #include <gtk/gtk.h>
 
@@ -6,7 +16,7 @@
 #include <string>
 
 #include "app/extension_pattern.h"
-#include "app/gtk_file_filter.h"
+#include "app/platform/gtk_file_filter.h"
 
 namespace quorvela {
 namespace {
