@@ -10,14 +10,14 @@
 namespace quorvela {
 namespace {
 
-ConversionResult read_and_write(std::string_view input_path, std::string_view output_directory, InputReader read,
+// `read` is called with the open input file; it returns the ReadResult.
+template <class Read>
+ConversionResult read_and_write(std::string_view input_path, std::string_view output_directory, Read read,
                                 ReportedCounts counts) {
   auto opened = platform::open_for_reading(input_path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));
   platform::File input = std::move(*opened);
-  const auto input_size = platform::file_size(input);  // a hint only: without it the buffer just grows
-  FileSource source(input);
-  auto collected = read(source, input_size ? *input_size : 0);
+  auto collected = read(input);
   // The input is closed as soon as it has been read, before the output is touched: nothing more
   // is needed of it, so no conversion holds it open while "CE0001.INT" (which may be the very
   // file just read) is replaced. A failed close of a file that was only read loses nothing, so
@@ -34,18 +34,39 @@ ConversionResult read_and_write(std::string_view input_path, std::string_view ou
   return summary;
 }
 
-}  // namespace
-
-ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read,
-                              ReportedCounts counts) {
-  // The records, the event and line buffers grow with the input; when the system refuses them
-  // memory, the conversion fails with the system's own text for that, and since the output is
-  // written only after the whole input has been read, the previous "CE0001.INT" stays.
+// The records, the event and line buffers grow with the input; when the system refuses them
+// memory, the conversion fails with the system's own text for that, and since the output is
+// written only after the whole input has been read, the previous "CE0001.INT" stays.
+template <class Read>
+ConversionResult convert_guarded(std::string_view input_path, std::string_view output_directory, Read read,
+                                 ReportedCounts counts) {
   try {
     return read_and_write(input_path, output_directory, read, counts);
   } catch (const std::bad_alloc&) {
     return unexpected(ConversionError::from_os(platform::out_of_memory()));
   }
+}
+
+}  // namespace
+
+ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read,
+                              ReportedCounts counts) {
+  return convert_guarded(input_path, output_directory, [read](platform::File& input) {
+    const auto input_size = platform::file_size(input);  // a hint only: without it the buffer just grows
+    FileSource source(input);
+    return read(source, input_size ? *input_size : 0);
+  }, counts);
+}
+
+// An archive is read from its end, so its size is needed, not only hinted.
+ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, RandomAccessReader read,
+                              ReportedCounts counts) {
+  return convert_guarded(input_path, output_directory, [read](platform::File& input) -> ReadResult {
+    const auto input_size = platform::file_size(input);
+    if (!input_size) return unexpected(ConversionError::from_os(input_size.error()));
+    RandomAccessFile source(input, *input_size);
+    return read(source);
+  }, counts);
 }
 
 }  // namespace quorvela

@@ -10,6 +10,7 @@
 #include "convert/conversion_result.h"
 #include "convert/expected.h"
 #include "convert/point_buffer.h"
+#include "convert/random_access_source.h"
 
 namespace quorvela {
 
@@ -27,6 +28,9 @@ using ReadResult = Expected<CollectedPoints, ConversionError>;
 // allocation of the records; the result does not depend on it.
 using InputReader = ReadResult (*)(ByteSource& source, std::uint64_t input_size);
 
+// A reader of an input that is read out of order (an archive), over the whole file.
+using RandomAccessReader = ReadResult (*)(RandomAccessSource& source);
+
 // The counts a form reports in its summary; the others stay 0, as its status text uses none.
 struct ReportedCounts {
   bool points = false;
@@ -38,5 +42,9 @@ struct ReportedCounts {
 // after a failed read.
 [[nodiscard]] ConversionResult convert_file(std::string_view input_path, std::string_view output_directory,
                                             InputReader read, ReportedCounts counts);
+
+// The same pipeline for a form whose reader needs random access to the file.
+[[nodiscard]] ConversionResult convert_file(std::string_view input_path, std::string_view output_directory,
+                                            RandomAccessReader read, ReportedCounts counts);
 
 }  // namespace quorvela

@@ -1,7 +1,7 @@
 // The input forms, one row each: the name its file dialog's filter shows, its file extension
 // (also its name on the command line), its conversion and the status text of a success. The
-// window's buttons add only their texts to these rows; the CLI uses them as they are. Adding
-// a form is adding a row.
+// window's buttons add only their texts to the rows they offer; the CLI uses every row as it
+// is. Adding a form is adding a row.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "convert/conversion_result.h"
 #include "convert/kml_reader.h"
+#include "convert/kmz_reader.h"
 #include "convert/status_text.h"
 #include "convert/txt_reader.h"
 #include "convert/xml_zones_reader.h"
@@ -27,10 +28,12 @@ struct InputFormat {
 };
 
 inline constexpr InputFormat kml_format{"KML", "kml", convert_kml, kml_success_text};
+inline constexpr InputFormat kmz_format{"KMZ", "kmz", convert_kmz, kml_success_text};
 inline constexpr InputFormat txt_format{"TXT", "txt", convert_txt, txt_success_text};
 inline constexpr InputFormat xml_format{"XML", "xml", convert_xml, xml_success_text};
 
-// In the order of the window's buttons, top to bottom.
-inline constexpr std::array<const InputFormat*, 3> input_formats{&kml_format, &txt_format, &xml_format};
+// Every form a file can be converted from, found by its extension (the CLI, a dropped file);
+// listed in this order in help and error texts. The window's buttons are a table of their own.
+inline constexpr std::array<const InputFormat*, 4> input_formats{&kml_format, &kmz_format, &txt_format, &xml_format};
 
 }  // namespace quorvela

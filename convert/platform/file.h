@@ -63,6 +63,10 @@ Expected<File, OsError> create_or_truncate(std::string_view path);
 // One read of at most into.size() bytes; 0 means the end of the file.
 Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into);
 
+// One read of at most into.size() bytes starting at `offset`, for inputs read out of order
+// (archives); 0 means the offset is at or past the end of the file.
+Expected<std::size_t, OsError> read_at(File& file, std::uint64_t offset, std::span<std::byte> into);
+
 // One write; the system may accept fewer bytes than offered.
 Expected<std::size_t, OsError> write(File& file, std::span<const std::byte> bytes);
 

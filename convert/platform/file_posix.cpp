@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "convert/platform/file.h"
@@ -91,6 +92,15 @@ Expected<File, OsError> create_or_truncate(std::string_view path) {
 Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into) {
   for (;;) {
     const ssize_t n = ::read(file.handle(), into.data(), into.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return unexpected(last_error());
+  }
+}
+
+Expected<std::size_t, OsError> read_at(File& file, std::uint64_t offset, std::span<std::byte> into) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return std::size_t{0};
+  for (;;) {
+    const ssize_t n = ::pread(file.handle(), into.data(), into.size(), static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return unexpected(last_error());
   }

@@ -8,6 +8,7 @@
 //      fail at the open with ERROR_INVALID_PARAMETER, before anything is read.
 //  [X] Paths of MAX_PATH characters or more, in their \\?\ form.
 //  [X] Create or truncate (OPEN_ALWAYS, then cut, so hidden and system files keep their attributes).
+//  [X] Reads at an offset (for archives), through OVERLAPPED.
 //  [X] Read and write in pieces of at most 1 GiB (the calls count in DWORDs).
 //  [X] Size of an open file, truncation to empty, removal, close (reporting its error).
 //  [X] The system's message for a code (FormatMessageW, trailing white space trimmed).
@@ -145,6 +146,21 @@ Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into) {
   const DWORD wanted = static_cast<DWORD>(std::min(into.size(), max_transfer));
   DWORD got = 0;
   if (!ReadFile(file.handle(), into.data(), wanted, &got, nullptr)) return unexpected(last_error());
+  return static_cast<std::size_t>(got);
+}
+
+// The offset travels in the OVERLAPPED block; on a handle opened for synchronous use the call
+// still waits for the data, and a read at or past the end gives 0 bytes (ERROR_HANDLE_EOF).
+Expected<std::size_t, OsError> read_at(File& file, std::uint64_t offset, std::span<std::byte> into) {
+  const DWORD wanted = static_cast<DWORD>(std::min(into.size(), max_transfer));
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  if (!ReadFile(file.handle(), into.data(), wanted, &got, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
+    return unexpected(last_error());
+  }
   return static_cast<std::size_t>(got);
 }
 

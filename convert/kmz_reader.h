@@ -1,0 +1,28 @@
+// KMZ to "CE0001.INT": a zip archive whose KML is the first entry of its table of contents
+// with a name ending in ".kml" (any letter case, in any folder), as Google Earth picks it. That
+// entry is inflated as a stream into the KML reader, whose texts the conversion then has. The
+// archive's own faults have texts of their own; nothing is written after any failure.
+#pragma once
+
+#include <string_view>
+
+#include "convert/conversion.h"
+#include "convert/conversion_result.h"
+#include "convert/random_access_source.h"
+
+namespace quorvela {
+
+// Whether an entry of that name is a KML document.
+bool is_kml_entry_name(std::string_view name);
+
+// Reads the archive's KML with read_kml. Fails with the KML reader's errors, or with the
+// archive's: not a zip or damaged, a checksum mismatch, an encrypted or unsupported entry,
+// no KML inside. Damage found after the KML reader stopped at an error of its own still wins,
+// as it explains that error.
+ReadResult read_kmz(RandomAccessSource& source);
+
+// Reads the file with read_kmz and writes "CE0001.INT" into output_directory only when all of
+// it was read. The summary and its text are those of KML.
+[[nodiscard]] ConversionResult convert_kmz(std::string_view path, std::string_view output_directory);
+
+}  // namespace quorvela
