@@ -16,7 +16,7 @@ const InputFormat* format_named(std::string_view name);
 // The extension is what follows the last "." of the file name.
 const InputFormat* format_of_path(std::string_view path);
 
-// The forms' command-line names joined by `separator`, for help and error texts: "kml|txt|xml".
+// The forms' command-line names joined by `separator`, for help and error texts: "kml|kmz|txt|xml".
 std::string format_names(std::string_view separator, std::string_view before_each = "");
 
 }  // namespace quorvela::cli

@@ -37,8 +37,8 @@ std::optional<DumpForm> dump_form_named(const std::string& name) {
 void add_convert(CLI::App& app, Arguments& arguments) {
   CLI::App* convert = app.add_subcommand(
       "convert",
-      "Convert a KML, TXT or XML file into CE0001.INT, as the window's buttons do, and print "
-      "the window's status text.");
+      "Convert a KML, KMZ, TXT or XML file into CE0001.INT, as the window does, and print "
+      "the window's status text. A KMZ is converted by its first .kml file.");
   convert->add_option("--format", arguments.convert.format,
                       "Input form (" + format_names("|") +
                           "); by default taken from the input's extension, in any letter case")

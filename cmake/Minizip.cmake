@@ -1,4 +1,5 @@
-# minizip, the zip reader behind KMZ input; defines quorvela::minizip. Linux: Debian's
+# minizip, the zip reader behind KMZ input; defines quorvela::minizip, and
+# quorvela::minizip_writer for the tests that make archives. Linux: Debian's
 # libminizip-dev. The MinGW cross build compiles zlib's contrib/minizip from Debian's zlib
 # source package (scripts/fetch-windows-sources) against libz-mingw-w64-dev's zlib. Only the
 # reading half is built, without decryption: encrypted entries are refused before minizip reads them.
@@ -22,8 +23,14 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   # Third-party code: its warnings are not ours to fix.
   target_compile_options(quorvela_minizip PRIVATE -w)
   add_library(quorvela::minizip ALIAS quorvela_minizip)
+  add_library(quorvela_minizip_writer STATIC EXCLUDE_FROM_ALL "${minizip_source}/zip.c")
+  target_compile_definitions(quorvela_minizip_writer PUBLIC NOCRYPT)
+  target_link_libraries(quorvela_minizip_writer PUBLIC quorvela_minizip)
+  target_compile_options(quorvela_minizip_writer PRIVATE -w)
+  add_library(quorvela::minizip_writer ALIAS quorvela_minizip_writer)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(QUORVELA_MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
   add_library(quorvela::minizip ALIAS PkgConfig::QUORVELA_MINIZIP)
+  add_library(quorvela::minizip_writer ALIAS PkgConfig::QUORVELA_MINIZIP)  # one library holds both
 endif()

@@ -1,0 +1,194 @@
+// KMZ: the first .kml entry of the table of contents, read as the KML reader reads a file;
+// each fault of the archive with its text, found also after the KML reader's own error; read
+// errors of the file with the system's text; and real archives from libkml converting exactly
+// as the doc.kml inside them.
+#include "convert/kmz_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/byte_source.h"
+#include "convert/kml_reader.h"
+#include "convert/status_text.h"
+#include "tests/support/os_text.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/zip_builder.h"
+
+namespace quorvela {
+namespace {
+
+using testing::hex;
+using testing::make_zip;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+using testing::ZipEntry;
+
+const std::string fixtures = QUORVELA_KMZ_FIXTURES;
+
+// The status text and records of a read, as the operator and CE0001.INT would see them.
+struct Outcome {
+  std::string status;
+  std::string records;
+};
+
+Outcome outcome_of(const ReadResult& read) {
+  if (!read) return {failure_text(read.error()), ""};
+  const auto bytes = read->points.bytes();
+  return {kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}),
+          std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
+}
+
+Outcome read_archive(const std::string& archive) {
+  RandomAccessMemory source(archive);
+  return outcome_of(read_kmz(source));
+}
+
+Outcome read_document(const std::string& kml) {
+  MemorySource source(kml);
+  return outcome_of(read_kml(source));
+}
+
+const std::string zone = "<kml><Placemark><coordinates>37.617778,55.755826,0 30.5,60.25</coordinates></Placemark></kml>";
+const std::string other_zone = "<kml><coordinates>1,2</coordinates></kml>";
+const std::string mismatched = "<a><coordinates>1,2</coordinates></b>";
+const std::string png = "\x89PNG\r\n\x1a\n not really";
+
+const std::string not_kmz = "Ошибка: файл не является архивом KMZ или повреждён";
+const std::string crc_mismatch = "Ошибка: архив KMZ повреждён: контрольная сумма файла KML не совпадает";
+const std::string encrypted = "Ошибка: файл KML в архиве KMZ зашифрован";
+const std::string unsupported = "Ошибка: файл KML в архиве KMZ сжат неподдерживаемым способом";
+const std::string no_kml = "Ошибка: в архиве KMZ нет файла KML";
+
+TEST(ReadKmz, TakesTheFirstKmlEntryOfTheTableOfContents) {
+  const struct {
+    const char* what;
+    std::vector<ZipEntry> entries;
+    std::string as_document;  // the KML the archive must read as
+  } cases[] = {
+      {"doc.kml at the root", {{.name = "doc.kml", .content = zone}}, zone},
+      {"stored, not deflated", {{.name = "doc.kml", .content = zone, .deflate = false}}, zone},
+      {"nested and in capitals", {{.name = "files/a.png", .content = png}, {.name = "Zones/North/ZONE.KML", .content = zone}}, zone},
+      {"the first of several wins, doc.kml or not",
+       {{.name = "b/first.kml", .content = other_zone}, {.name = "doc.kml", .content = zone}}, other_zone},
+      {"names that only contain .kml do not count",
+       {{.name = "doc.kml.bak", .content = mismatched}, {.name = "doc.kmlx", .content = mismatched},
+        {.name = "kml/", .content = ""}, {.name = "z.Kml", .content = zone}},
+       zone},
+      {"an encrypted entry after the KML is not read", {{.name = "doc.kml", .content = zone}, {.name = "secret.kml", .content = png, .encrypted_flag = true}}, zone},
+      {"an empty KML", {{.name = "doc.kml", .content = ""}}, ""},
+      {"the KML reader's own error", {{.name = "doc.kml", .content = mismatched}}, mismatched},
+  };
+  for (const auto& c : cases) {
+    const Outcome expected = read_document(c.as_document);
+    const Outcome got = read_archive(make_zip(c.entries));
+    EXPECT_EQ(got.status, expected.status) << c.what;
+    EXPECT_EQ(hex(got.records), hex(expected.records)) << c.what;
+  }
+  EXPECT_EQ(read_archive(make_zip({{.name = "doc.kml", .content = zone}})).status,
+            "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT");
+  EXPECT_EQ(read_archive(make_zip({{.name = "doc.kml", .content = mismatched}})).status,
+            "Ошибка: XML ошибка: Expecting </a> found </b>");
+}
+
+TEST(ReadKmz, FaultsOfTheArchiveHaveTextsOfTheirOwn) {
+  const std::string good = make_zip({{.name = "doc.kml", .content = zone}});
+  const struct {
+    const char* what;
+    std::string archive;
+    std::string status;
+  } cases[] = {
+      {"an empty file", "", not_kmz},
+      {"a KML document", zone, not_kmz},
+      {"the archive cut short", good.substr(0, good.size() - 10), not_kmz},
+      {"the archive's start cut off", good.substr(20), not_kmz},
+      {"a wrong checksum", make_zip({{.name = "doc.kml", .content = zone, .crc = 0x12345678}}), crc_mismatch},
+      {"a wrong checksum behind the KML reader's own error",
+       make_zip({{.name = "doc.kml", .content = mismatched, .crc = 0x12345678}}), crc_mismatch},
+      {"a declared length longer than the data",
+       make_zip({{.name = "doc.kml", .content = zone, .declared_size = zone.size() + 10}}), not_kmz},
+      {"data that does not inflate",
+       make_zip({{.name = "doc.kml", .content = "\xFF\xFF\xFF\xFF", .deflate = false, .method = 8}}), not_kmz},
+      {"an encrypted KML", make_zip({{.name = "doc.kml", .content = zone, .encrypted_flag = true}}), encrypted},
+      {"an unknown method", make_zip({{.name = "doc.kml", .content = zone, .deflate = false, .method = 12}}), unsupported},
+      {"no .kml entry", make_zip({{.name = "a.txt", .content = "1,2"}, {.name = "kml/", .content = ""}}), no_kml},
+      // minizip takes a table of contents only after something: an empty archive, whose end
+      // record is its first byte, does not open.
+      {"no entry at all", make_zip({}), not_kmz},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_archive(c.archive).status, c.status) << c.what;
+}
+
+// Fails every read that touches [from, to) with EIO.
+class FailingRange final : public RandomAccessSource {
+ public:
+  FailingRange(std::string_view bytes, std::uint64_t from, std::uint64_t to) : inner_(bytes), from_(from), to_(to) {}
+  std::uint64_t size() const override { return inner_.size(); }
+  Expected<std::size_t, platform::OsError> read_at(std::uint64_t offset, std::span<std::byte> into) override {
+    if (offset < to_ && offset + into.size() > from_) return unexpected(platform::OsError{EIO});
+    return inner_.read_at(offset, into);
+  }
+
+ private:
+  RandomAccessMemory inner_;
+  std::uint64_t from_, to_;
+};
+
+TEST(ReadKmz, ReadErrorsOfTheFileAreTheSystems) {
+  // Stored, with the data (from byte 37 on) longer than the kilobyte at the end that minizip
+  // searches for the table of contents.
+  const std::string archive =
+      make_zip({{.name = "doc.kml", .content = zone + std::string(4000, ' '), .deflate = false}});
+  const std::string io = testing::expected_os_text(EIO, "Input/output error");
+  FailingRange in_data(archive, 100, 101);
+  EXPECT_EQ(outcome_of(read_kmz(in_data)).status, "Ошибка: XML ошибка: I/O error: " + io);
+  FailingRange in_table(archive, archive.size() - 30, archive.size() - 29);
+  EXPECT_EQ(outcome_of(read_kmz(in_table)).status, "Ошибка: " + io);
+}
+
+TEST(IsKmlEntryName, EndsInDotKmlInAnyCase) {
+  for (const char* name : {"doc.kml", "DOC.KML", "a/b/c.Kml", ".kml", "x.kMl"}) EXPECT_TRUE(is_kml_entry_name(name)) << name;
+  for (const char* name : {"kml", "doc.kml/", "doc.kmz", "doc.kml.txt", "dockml", ""})
+    EXPECT_FALSE(is_kml_entry_name(name)) << name;
+}
+
+// Real archives, converted as files into CE0001.INT; a failure keeps the previous file.
+TEST(ConvertKmz, RealArchivesConvertAsTheirDocKml) {
+  for (const char* name : {"screenoverlay-continents", "zermatt-photo-bad"}) {
+    ScratchDir from_kmz;
+    const auto kmz = convert_kmz(fixtures + "/" + name + ".kmz", from_kmz.directory());
+    ScratchDir from_kml;
+    const auto kml = convert_kml(fixtures + "/" + name + ".doc.kml", from_kml.directory());
+    ASSERT_TRUE(kmz) << name << ": " << kmz.error().display_text();
+    ASSERT_TRUE(kml) << name;
+    EXPECT_EQ(*kmz, *kml) << name;
+    EXPECT_NE(kmz->point_count, 0u) << name;
+    EXPECT_EQ(hex(read_file(from_kmz.path() / "CE0001.INT")), hex(read_file(from_kml.path() / "CE0001.INT"))) << name;
+  }
+}
+
+TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
+  const struct {
+    const char* name;
+    std::string status;
+  } cases[] = {
+      {"nokml.kmz", no_kml},
+      {"bad-too-large.kmz", not_kmz},
+      {"bad-pk-data.kmz", not_kmz},
+      {"overflow_bad_offset.kmz", not_kmz},
+      {"overflow_unzReadCurrentFile.kmz", not_kmz},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    write_file(dir.path() / "CE0001.INT", "previous");
+    const auto result = convert_kmz(fixtures + "/" + c.name, dir.directory());
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(failure_text(result.error()), c.status) << c.name;
+    EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvela
