@@ -13,6 +13,7 @@
 #include "tests/cli/run_cli.h"
 #include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/zip_builder.h"
 
 namespace quorvela::testing {
 namespace {
@@ -91,8 +92,53 @@ TEST(ConvertXml, StatusTextAndBytes) {
   for (const ConvertCase& c : cases) expect_conversion(c);
 }
 
+TEST(ConvertKmz, StatusTextAndBytes) {
+  const std::string zone = "<kml><coordinates>37.617778,55.755826,0 30.5,60.25</coordinates></kml>";
+  const std::string zone_records = records({{55755826, 37617778}, {60250000, 30500000}});
+  const std::string zone_text = "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT";
+  const ConvertCase cases[] = {
+      {"zone.kmz", make_zip({{.name = "files/photo.png", .content = "png"}, {.name = "doc.kml", .content = zone}}),
+       zone_text, "", zone_records},
+      {"ZONE.KMZ", make_zip({{.name = "Zones/North.KML", .content = zone, .deflate = false}}), zone_text, "",
+       zone_records},
+      {"first.kmz",
+       make_zip({{.name = "a/first.kml", .content = zone}, {.name = "doc.kml", .content = "<coordinates>1,2</coordinates>"}}),
+       zone_text, "", zone_records},
+      {"mismatch.kmz", make_zip({{.name = "doc.kml", .content = "<a></b>"}}), "",
+       "Ошибка: XML ошибка: Expecting </a> found </b>", ""},
+      {"plain.kmz", zone, "", "Ошибка: файл не является архивом KMZ или повреждён", ""},
+      {"crc.kmz", make_zip({{.name = "doc.kml", .content = zone, .crc = 1}}), "",
+       "Ошибка: архив KMZ повреждён: контрольная сумма файла KML не совпадает", ""},
+      {"locked.kmz", make_zip({{.name = "doc.kml", .content = zone, .encrypted_flag = true}}), "",
+       "Ошибка: файл KML в архиве KMZ зашифрован", ""},
+      {"bzip2.kmz", make_zip({{.name = "doc.kml", .content = zone, .deflate = false, .method = 12}}), "",
+       "Ошибка: файл KML в архиве KMZ сжат неподдерживаемым способом", ""},
+      {"photos.kmz", make_zip({{.name = "photo.png", .content = "png"}}), "", "Ошибка: в архиве KMZ нет файла KML", ""},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
+TEST(ConvertKmz, RealArchiveInACyrillicFolder) {
+  // The archive is opened by its UTF-8 path through the converter's own file functions.
+  WorkingScratchDir dir;
+  const std::filesystem::path folder(u8"зоны Google Earth");
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(std::string(QUORVELA_KMZ_FIXTURES) + "/screenoverlay-continents.kmz",
+                             folder / std::filesystem::path(u8"континенты.kmz"));
+  write_file("doc.kml", read_file(std::string(QUORVELA_KMZ_FIXTURES) + "/screenoverlay-continents.doc.kml"));
+  const CliRun from_kml = run_cli({"convert", "doc.kml"});
+  ASSERT_EQ(from_kml.exit_status, 0) << from_kml.err;
+  const std::string kml_output = read_file("CE0001.INT");
+  std::filesystem::remove("CE0001.INT");
+  const CliRun from_kmz = run_cli({"convert", "зоны Google Earth/континенты.kmz"});
+  EXPECT_EQ(from_kmz.exit_status, 0) << from_kmz.err;
+  EXPECT_EQ(from_kmz.out, from_kml.out);
+  EXPECT_EQ(from_kmz.out, "Успешно: 20 точек записано, 0 ошибок, 160 байт -> CE0001.INT\n");
+  EXPECT_EQ(hex(read_file("CE0001.INT")), hex(kml_output));
+}
+
 TEST(Convert, MissingInputKeepsThePreviousFile) {
-  for (const char* name : {"missing.kml", "missing.txt", "missing.xml"}) {
+  for (const char* name : {"missing.kml", "missing.kmz", "missing.txt", "missing.xml"}) {
     WorkingScratchDir dir;
     write_file("CE0001.INT", previous_output);
     const CliRun run = run_cli({"convert", name});
@@ -134,6 +180,8 @@ TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
       {{"convert", "--format", "kml", "no-extension"}, kml, kml_out},
       {{"convert", "--format", "xml", "zones.kml"}, xml, xml_out},
       {{"convert", "--format=kml", "zone.xml"}, kml, kml_out},
+      {{"convert", "--format", "kmz", "zone.zip"}, make_zip({{.name = "doc.kml", .content = kml}}), kml_out},
+      {{"convert", "ZONE.KmZ"}, make_zip({{.name = "doc.kml", .content = kml}}), kml_out},
   };
   for (const auto& c : cases) {
     WorkingScratchDir dir;
