@@ -74,10 +74,10 @@ int ZCALLBACK close_source(voidpf, voidpf) { return 0; }
 
 int ZCALLBACK error_of_source(voidpf opaque, voidpf) { return state_of(opaque).read_error ? 1 : 0; }
 
-// UNZ_ERRNO is minizip's "a read failed or came short": the system's error when there was one,
-// else the archive ends before what it points to.
+// A failed read is the cause of whatever minizip then reports (it calls some of them damage);
+// UNZ_ERRNO without one is a read that came short: the archive ends before what it points to.
 ArchiveError error_for(const State& state, int code) {
-  if (code == UNZ_ERRNO && state.read_error) return ArchiveError{Fault::os, *state.read_error};
+  if (state.read_error) return ArchiveError{Fault::os, *state.read_error};
   if (code == UNZ_CRCERROR) return ArchiveError{Fault::crc_mismatch};
   return ArchiveError{Fault::not_zip_or_damaged};
 }
