@@ -9,7 +9,10 @@ endif()
 
 if(CMAKE_CROSSCOMPILING AND WIN32)
   enable_language(C)
-  find_package(ZLIB REQUIRED)
+  # The static zlib, not its DLL's import library: the programs import only system DLLs.
+  find_library(QUORVELA_ZLIB_STATIC NAMES libz.a REQUIRED)
+  add_library(ZLIB::ZLIB STATIC IMPORTED)
+  set_target_properties(ZLIB::ZLIB PROPERTIES IMPORTED_LOCATION "${QUORVELA_ZLIB_STATIC}")
   set(QUORVELA_WINDOWS_SOURCES "${PROJECT_SOURCE_DIR}/build/windows-sources" CACHE PATH
       "GLFW, ImGui and minizip sources for the Windows cross build (scripts/fetch-windows-sources)")
   set(minizip_source "${QUORVELA_WINDOWS_SOURCES}/minizip")
