@@ -13,6 +13,7 @@
 #include "convert/kml_reader.h"
 #include "convert/status_text.h"
 #include "tests/support/os_text.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -176,7 +177,6 @@ TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
   } cases[] = {
       {"nokml.kmz", no_kml},
       {"bad-too-large.kmz", not_kmz},
-      {"bad-pk-data.kmz", not_kmz},
       {"overflow_bad_offset.kmz", not_kmz},
       {"overflow_unzReadCurrentFile.kmz", not_kmz},
   };
@@ -188,6 +188,25 @@ TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
     EXPECT_EQ(failure_text(result.error()), c.status) << c.name;
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous") << c.name;
   }
+}
+
+// A Zip64 local header with 0xFFFFFFFF in place of the sizes: the minizip of zlib 1.2.13 (the
+// Windows build) takes the sizes from the table of contents, Debian's libminizip1 1.1 refuses
+// the entry. Either way nothing but the archive's own point, or nothing at all, is written.
+TEST(ConvertKmz, Zip64LocalHeaderDependsOnTheMinizip) {
+  ScratchDir dir;
+  write_file(dir.path() / "CE0001.INT", "previous");
+  const auto result = convert_kmz(fixtures + "/bad-pk-data.kmz", dir.directory());
+#if defined(_WIN32)
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
+  const std::string written = read_file(dir.path() / "CE0001.INT");
+  EXPECT_EQ(testing::records_text(std::as_bytes(std::span(written))), "41404317,-99635521");
+#else
+  ASSERT_FALSE(result);
+  EXPECT_EQ(failure_text(result.error()), not_kmz);
+  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
+#endif
 }
 
 }  // namespace
