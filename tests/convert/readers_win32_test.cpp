@@ -9,9 +9,11 @@
 
 #include "convert/formats.h"
 #include "convert/kml_reader.h"
+#include "convert/kmz_reader.h"
 #include "convert/txt_reader.h"
 #include "convert/xml_zones_reader.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/zip_builder.h"
 
 namespace quorvela {
 namespace {
@@ -31,13 +33,15 @@ std::string not_a_file_text() { return platform::system_message(ERROR_INVALID_PA
 TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
-  for (const char* folder : {"folder.kml", "folder.txt", "folder.xml"}) fs::create_directory(dir.path() / folder);
+  for (const char* folder : {"folder.kml", "folder.kmz", "folder.txt", "folder.xml"})
+    fs::create_directory(dir.path() / folder);
   const struct {
     std::string input;
     Conversion convert;
   } cases[] = {{dir.at("folder.kml"), convert_kml}, {dir.at("folder.txt"), convert_txt},
                {dir.at("folder.xml"), convert_xml}, {"NUL", convert_kml},
-               {"NUL", convert_txt},                {"NUL", convert_xml}};
+               {"NUL", convert_txt},                {"NUL", convert_xml},
+               {dir.at("folder.kmz"), convert_kmz}, {"NUL", convert_kmz}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     const auto result = c.convert(c.input, dir.directory());
@@ -45,6 +49,20 @@ TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput
     EXPECT_EQ(result.error().display_text(), not_a_file_text());
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
+}
+
+// The archive is read through the converter's own file functions, not minizip's narrow fopen.
+TEST(ReadersOnWindows, KmzUnderACyrillicNameIntoACyrillicFolder) {
+  ScratchDir dir;
+  const fs::path input = dir.path() / u8"Исходные" / u8"зона Москвы.kmz";
+  fs::create_directory(input.parent_path());
+  write_file(input, testing::make_zip({{.name = "Зоны/Москва.kml",
+                                        .content = "<coordinates>37.617778,55.755826,0</coordinates>"}}));
+  fs::create_directory(dir.path() / u8"Результат");
+  const auto result = convert_kmz(utf8(input), utf8(dir.path() / u8"Результат"));
+  ASSERT_TRUE(result) << result.error().display_text();
+  EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
+  EXPECT_EQ(hex(read_file(dir.path() / u8"Результат" / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");
 }
 
 TEST(ReadersOnWindows, TextPairsUnderACyrillicNameIntoACyrillicFolder) {
