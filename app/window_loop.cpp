@@ -1,6 +1,6 @@
 // The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that arrives on
-// the window while a click's work holds the thread (a modal dialog, a long conversion) is dropped
-// instead of replayed: a click on the frozen window must not start anything.
+// the window while a click's or a dropped file's work holds the thread (a modal dialog, a long
+// conversion) is dropped instead of replayed: a click on the frozen window must not start anything.
 #include "app/window_loop.h"
 
 #include <GLFW/glfw3.h>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/font_file.h"
@@ -109,6 +111,17 @@ void install_input_callbacks(GLFWwindow* window) {
   glfwSetKeyCallback(window, on_key);
   glfwSetCharCallback(window, on_char);
   glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
+}
+
+// Files dropped on the window go to the app for its next frame; dropped on the frozen window,
+// they are lost like a click.
+App* drop_target = nullptr;
+bool drop_received = false;
+
+void on_drop(GLFWwindow* /*window*/, int count, const char** paths) {
+  if (dropping_input || drop_target == nullptr) return;
+  drop_target->drop_files(std::vector<std::string>(paths, paths + count));
+  drop_received = true;
 }
 
 void drop_queued_input() {
@@ -250,14 +263,19 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
 
   ImGuiUi ui(*fonts, scale);
   const std::unique_ptr<App> app = make_app();
+  drop_target = app.get();
+  glfwSetDropCallback(window, on_drop);
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
     for (int frame = 0; frame < frames_per_input; ++frame) {
+      const bool converts_drop = std::exchange(drop_received, false);
       paint_frame(window, *app, ui);
       after_frame();
-      if (ui.take_click()) drop_queued_input();
+      if (ui.take_click() || converts_drop) drop_queued_input();
     }
     glfwWaitEvents();
   }
+  glfwSetDropCallback(window, nullptr);
+  drop_target = nullptr;
   return WindowClosed{};
 }
 
