@@ -241,7 +241,9 @@ int main(int argc, char** argv) {
   XClientMessageEvent finished{};
   const bool done = drag.wait_for(atoms.finished, Clock::now() + std::chrono::seconds(10), finished);
   XSync(display, False);
-  const bool accepted = done && (version < 5 || (finished.data.l[1] & 1) != 0);
+  // Bit 0 of l[1] tells success; GLFW 3.3 puts the byte count of the data there, so any
+  // non-zero value counts.
+  const bool accepted = done && (version < 5 || finished.data.l[1] != 0);
   std::fprintf(stderr, "xdnd_drop: version %ld, %d data request(s), %s\n", version, drag.data_requests,
                !done ? "no XdndFinished within 10 s" : accepted ? "finished" : "finished, drop refused");
   return accepted ? 0 : 4;  // the connection closes with the process
