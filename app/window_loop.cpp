@@ -18,6 +18,7 @@
 
 #include "app/font_file.h"
 #include "app/imgui_ui.h"
+#include "app/queued_drop.h"
 #include "app/platform/system_font.h"
 
 namespace quorvela {
@@ -117,16 +118,29 @@ void install_input_callbacks(GLFWwindow* window) {
 // they are lost like a click.
 App* drop_target = nullptr;
 bool drop_received = false;
+bool drop_lost = false;
 
 void on_drop(GLFWwindow* /*window*/, int count, const char** paths) {
-  if (dropping_input || drop_target == nullptr) return;
+  if (dropping_input || drop_target == nullptr) {
+    drop_lost = true;
+    return;
+  }
   drop_target->drop_files(std::vector<std::string>(paths, paths + count));
   drop_received = true;
 }
 
-void drop_queued_input() {
+// How long a drop made on the frozen window may take to bring its files, at most.
+constexpr double drop_files_wait_seconds = 1.0;
+
+void drop_queued_input(GLFWwindow* window) {
   dropping_input = true;
+  const bool files_to_come = drop_in_queue(window);  // looked for before GLFW reads the queue
+  drop_lost = false;
   glfwPollEvents();
+  if (files_to_come) {
+    const double deadline = glfwGetTime() + drop_files_wait_seconds;
+    while (!drop_lost && glfwGetTime() < deadline) glfwWaitEventsTimeout(0.05);
+  }
   dropping_input = false;
 }
 
@@ -270,7 +284,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
       const bool converts_drop = std::exchange(drop_received, false);
       paint_frame(window, *app, ui);
       after_frame();
-      if (ui.take_click() || converts_drop) drop_queued_input();
+      if (ui.take_click() || converts_drop) drop_queued_input(window);
     }
     glfwWaitEvents();
   }

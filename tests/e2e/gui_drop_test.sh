@@ -130,12 +130,6 @@ step "   a broken KML file: the reader's error"
 drop green "$kml_bytes" "$data/ZONE.KML"
 drop red "$kml_bytes" "$data/broken.kml"
 
-step "a drag onto the window while its dialog holds it is not taken"
-band_snapshot "$work/red.rgb"
-xdotool windowfocus --sync "$main"
-xdotool mousemove --window "$main" "${kml_button[@]}"
-sleep 0.2
-xdotool click 1
 dialog_id() {
   local id
   for id in $(xdotool search --onlyvisible --name '^quorvela$' 2>/dev/null); do
@@ -143,22 +137,41 @@ dialog_id() {
   done
   return 1
 }
-wait_for 15 dialog_id >/dev/null || fail "the file dialog did not open"
-dialog=$(dialog_id)
-set +e
-timeout 30 "$drag" --status-timeout 2 "$main" "$data/points.TXT" 2>"$work/drag.err"
-rc=$?
-set -e
-[ "$rc" -eq 3 ] || fail "the frozen window answered the drag (exit $rc): $(cat "$work/drag.err")"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key Escape
 dialog_closed() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable; }
-wait_for 15 dialog_closed || fail "the file dialog did not close on Escape"
-sleep 2  # time for a drop that was kept to be converted
-band_snapshot "$work/after.rgb"
-cmp -s "$work/red.rgb" "$work/after.rgb" || fail "the status line changed after the drag on the frozen window"
-[ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT changed after the drag on the frozen window: $(int_file_hex)"
+# frozen_drag EXPECTED_EXIT DRAG_OPTION...: opens the KML dialog, drags points.TXT onto the
+# main window while the dialog holds it, cancels the dialog; nothing may change.
+frozen_drag() {
+  local expected_exit=$1 drag_pid rc
+  shift
+  band_snapshot "$work/frozen.rgb"
+  xdotool windowfocus --sync "$main"
+  xdotool mousemove --window "$main" "${kml_button[@]}"
+  sleep 0.2
+  xdotool click 1
+  wait_for 15 dialog_id >/dev/null || fail "the file dialog did not open"
+  dialog=$(dialog_id)
+  timeout 30 "$drag" "$@" "$main" "$data/points.TXT" 2>"$work/drag.err" &
+  drag_pid=$!
+  sleep 3  # the drag is made and, when released, dropped while the dialog is open
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  xdotool key Escape
+  wait_for 15 dialog_closed || fail "the file dialog did not close on Escape"
+  set +e
+  wait "$drag_pid"
+  rc=$?
+  set -e
+  [ "$rc" -eq "$expected_exit" ] || fail "the drag source ended with $rc, expected $expected_exit: $(cat "$work/drag.err")"
+  sleep 2  # time for a drop that was kept to be converted
+  band_snapshot "$work/after.rgb"
+  cmp -s "$work/frozen.rgb" "$work/after.rgb" || fail "the status line changed after the drag on the frozen window"
+  [ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT changed after the drag on the frozen window: $(int_file_hex)"
+}
+step "a drag onto the window while its dialog holds it is not taken"
+step "   a source that waits for the window's answer: it gets none and leaves"
+frozen_drag 3 --status-timeout 2
+step "   a release at once: the window takes the drop after the dialog and drops it"
+frozen_drag 0 --no-wait 1
 step "   and the window takes the next drop"
 drop green "$txt_bytes" "$data/points.TXT"
 

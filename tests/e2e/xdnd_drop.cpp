@@ -2,8 +2,9 @@
 // protocol: XdndEnter and XdndPosition to the target, XdndDrop once its XdndStatus accepts, the
 // paths as text/uri-list when it asks for the XdndSelection, then its XdndFinished. A target
 // that does not accept in time gets XdndLeave. Every wait is bounded.
-// Usage: xdnd_drop [--at X,Y] [--status-timeout SECONDS] WINDOW_ID PATH...
-// X,Y are in the window's pixels (default: its centre). Exit status: 0 the target took the drop,
+// Usage: xdnd_drop [--at X,Y] [--status-timeout SECONDS] [--no-wait 1] WINDOW_ID PATH...
+// X,Y are in the window's pixels (default: its centre). With --no-wait the drop follows the
+// position at once, as a quick release does, and the status is not awaited. Exit status: 0 the target took the drop,
 // 2 it is not XDND-aware, 3 it did not accept the drag, 4 it did not finish in time or
 // reported the drop as failed, 1 anything else.
 #include <X11/Xatom.h>
@@ -170,7 +171,7 @@ class Drag {
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: xdnd_drop [--at X,Y] [--status-timeout SECONDS] WINDOW_ID PATH...\n");
+  std::fprintf(stderr, "usage: xdnd_drop [--at X,Y] [--status-timeout SECONDS] [--no-wait 1] WINDOW_ID PATH...\n");
   return 1;
 }
 
@@ -181,9 +182,12 @@ int main(int argc, char** argv) {
   int at_x = -1;
   int at_y = -1;
   double status_seconds = 10;
+  bool wait_for_status = true;
   for (; arg + 1 < argc && std::strncmp(argv[arg], "--", 2) == 0; arg += 2) {
     if (std::strcmp(argv[arg], "--at") == 0) {
       if (std::sscanf(argv[arg + 1], "%d,%d", &at_x, &at_y) != 2) return usage();
+    } else if (std::strcmp(argv[arg], "--no-wait") == 0) {
+      wait_for_status = std::strcmp(argv[arg + 1], "1") != 0;
     } else if (std::strcmp(argv[arg], "--status-timeout") == 0) {
       status_seconds = std::atof(argv[arg + 1]);
     } else {
@@ -230,7 +234,7 @@ int main(int argc, char** argv) {
   drag.send(atoms.position, 0, (static_cast<long>(root_x) << 16) | root_y, static_cast<long>(time),
             static_cast<long>(atoms.action_copy));
   XClientMessageEvent status{};
-  if (!drag.wait_for(atoms.status, deadline, status) || (status.data.l[1] & 1) == 0) {
+  if (wait_for_status && (!drag.wait_for(atoms.status, deadline, status) || (status.data.l[1] & 1) == 0)) {
     drag.send(atoms.leave, 0, 0, 0, 0);
     XSync(display, False);
     std::fprintf(stderr, "xdnd_drop: the target %s the drag; left\n",
