@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,10 @@ struct Outcome {
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   return out << '"' << o.status_text << "\" rgba " << int{o.status_color.red} << "," << int{o.status_color.green}
              << "," << int{o.status_color.blue} << " [" << o.output_hex << "]";
+}
+
+std::filesystem::path utf8_path(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // The status line is the last widget of a frame once there is a status.
@@ -99,7 +104,7 @@ TEST(FileDrop, OneFileConvertsAsItsFormsButtonWouldInAnyLetterCase) {
   };
   for (const auto& c : cases) {
     ScratchDir scratch;
-    write_file(scratch.path() / std::filesystem::u8path(c.name), c.content);
+    write_file(scratch.path() / utf8_path(c.name), c.content);
     const std::string path = scratch.at(c.name);
     const Outcome dropped = drop(scratch, {path});
     EXPECT_EQ(dropped, c.expected) << c.name;
