@@ -79,6 +79,7 @@ class Drag {
   ~Drag() { XDestroyWindow(display_, source_); }
 
   const Atoms& atoms() const { return atoms_; }
+  int data_requests = 0;  // how often the target asked for the paths
 
   // A server timestamp, from a property change on our window (ICCCM: never CurrentTime for
   // selection ownership).
@@ -158,9 +159,6 @@ class Drag {
     XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
     XFlush(display_);
   }
-
- public:
-  int data_requests = 0;
 
  private:
   Display* display_;
