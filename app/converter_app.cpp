@@ -1,8 +1,23 @@
 #include "app/converter_app.h"
 
+#include "app/file_drop.h"
 #include "convert/status_text.h"
 
 namespace quorvela {
+namespace {
+
+// A dropped file stands in for the dialog's answer, so that its conversion and status are
+// exactly those of its form's button.
+class DroppedPath final : public FileDialog {
+ public:
+  explicit DroppedPath(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> pick_file(const FileFilter& /*filter*/) override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
 
 void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
                       std::string& status_text, Rgba& status_color) {
@@ -19,7 +34,29 @@ void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view
   }
 }
 
+void ConverterApp::drop_files(std::vector<std::string> paths) {
+  if (in_frame_ || paths.empty()) return;
+  dropped_ = std::move(paths);
+}
+
+void ConverterApp::handle_drop(std::span<const std::string> paths) {
+  Expected<DroppedFile, std::string> file = accept_drop(paths);
+  if (!file) {
+    status_text = std::move(file.error());
+    status_color = failure_color;
+    return;
+  }
+  DroppedPath dialog(std::move(file->path));
+  pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, status_text, status_color);
+}
+
 void ConverterApp::update(Ui& ui) {
+  in_frame_ = true;
+  if (dropped_) {
+    const std::vector<std::string> paths = std::move(*dropped_);
+    dropped_.reset();
+    handle_drop(paths);
+  }
   ui.space(section_space);
   ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
   ui.space(section_space);
@@ -28,6 +65,7 @@ void ConverterApp::update(Ui& ui) {
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});
+  in_frame_ = false;
 }
 
 }  // namespace quorvela

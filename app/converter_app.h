@@ -1,12 +1,15 @@
 // The application state and the main screen: a heading, three buttons that each pick a file and
-// convert it, and the status line. Only pick_and_convert writes the status; a click is handled
-// within the frame that reports it, so the frame shows the new status.
+// convert it, and the status line. Only pick_and_convert writes the status, and a refused drop
+// of files; a click is handled within the frame that reports it, and a drop in the next frame,
+// so that frame shows the new status.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/file_dialog.h"
 #include "app/ui.h"
@@ -43,8 +46,14 @@ class ConverterApp final : public App {
                         std::string output_directory = std::string(working_directory))
       : dialog_(dialog), buttons_(buttons), output_directory_(std::move(output_directory)) {}
 
-  // Draws the whole screen for one frame and handles a click on any button.
+  // Draws the whole screen for one frame and handles a drop since the last frame and a click
+  // on any button.
   void update(Ui& ui) override;
+
+  // Keeps the files for the next frame, which converts one of a known form as its button
+  // would, or refuses the drop in red. A drop while a frame's dialog or conversion runs is
+  // lost, like a click on the frozen window.
+  void drop_files(std::vector<std::string> paths) override;
 
   std::string status_text;
   Rgba status_color{0, 0, 0, 0};
@@ -53,6 +62,10 @@ class ConverterApp final : public App {
   FileDialog& dialog_;
   std::span<const ButtonRow> buttons_;
   std::string output_directory_;
+  std::optional<std::vector<std::string>> dropped_;
+  bool in_frame_ = false;
+
+  void handle_drop(std::span<const std::string> paths);
 };
 
 }  // namespace quorvela

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvela {
 
@@ -51,6 +53,8 @@ class App {
  public:
   virtual ~App() = default;
   virtual void update(Ui& ui) = 0;
+  // Files dropped on the window, as UTF-8 paths, between two frames.
+  virtual void drop_files(std::vector<std::string> /*paths*/) {}
 };
 
 }  // namespace quorvela

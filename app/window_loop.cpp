@@ -1,6 +1,6 @@
 // The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that arrives on
-// the window while a click's work holds the thread (a modal dialog, a long conversion) is dropped
-// instead of replayed: a click on the frozen window must not start anything.
+// the window while a click's or a dropped file's work holds the thread (a modal dialog, a long
+// conversion) is dropped instead of replayed: a click on the frozen window must not start anything.
 #include "app/window_loop.h"
 
 #include <GLFW/glfw3.h>
@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/font_file.h"
 #include "app/imgui_ui.h"
+#include "app/queued_drop.h"
 #include "app/platform/system_font.h"
 
 namespace quorvela {
@@ -111,9 +114,33 @@ void install_input_callbacks(GLFWwindow* window) {
   glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
 }
 
-void drop_queued_input() {
+// Files dropped on the window go to the app for its next frame; dropped on the frozen window,
+// they are lost like a click.
+App* drop_target = nullptr;
+bool drop_received = false;
+bool drop_lost = false;
+
+void on_drop(GLFWwindow* /*window*/, int count, const char** paths) {
+  if (dropping_input || drop_target == nullptr) {
+    drop_lost = true;
+    return;
+  }
+  drop_target->drop_files(std::vector<std::string>(paths, paths + count));
+  drop_received = true;
+}
+
+// How long a drop made on the frozen window may take to bring its files, at most.
+constexpr double drop_files_wait_seconds = 1.0;
+
+void drop_queued_input(GLFWwindow* window) {
   dropping_input = true;
+  const bool files_to_come = drop_in_queue(window);  // looked for before GLFW reads the queue
+  drop_lost = false;
   glfwPollEvents();
+  if (files_to_come) {
+    const double deadline = glfwGetTime() + drop_files_wait_seconds;
+    while (!drop_lost && glfwGetTime() < deadline) glfwWaitEventsTimeout(0.05);
+  }
   dropping_input = false;
 }
 
@@ -250,14 +277,19 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
 
   ImGuiUi ui(*fonts, scale);
   const std::unique_ptr<App> app = make_app();
+  drop_target = app.get();
+  glfwSetDropCallback(window, on_drop);
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
     for (int frame = 0; frame < frames_per_input; ++frame) {
+      const bool converts_drop = std::exchange(drop_received, false);
       paint_frame(window, *app, ui);
       after_frame();
-      if (ui.take_click()) drop_queued_input();
+      if (ui.take_click() || converts_drop) drop_queued_input(window);
     }
     glfwWaitEvents();
   }
+  glfwSetDropCallback(window, nullptr);
+  drop_target = nullptr;
   return WindowClosed{};
 }
 

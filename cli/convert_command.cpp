@@ -14,6 +14,7 @@
 #include "cli/input_formats.h"
 #include "cli/output.h"
 #include "convert/conversion_result.h"
+#include "convert/format_of_path.h"
 #include "convert/int_file.h"
 #include "convert/status_text.h"
 

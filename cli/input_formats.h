@@ -1,5 +1,6 @@
-// How `convert` picks a row of the formats table (convert/formats.h): by the name given with
-// --format, which is the form's extension, or by the input's own extension.
+// How `convert` picks a row of the formats table (convert/formats.h) by the name given with
+// --format, which is the form's extension; without it, by the input's own extension
+// (convert/format_of_path.h).
 #pragma once
 
 #include <string>
@@ -11,10 +12,6 @@ namespace quorvela::cli {
 
 // The form whose extension is exactly `name`, or nullptr.
 const InputFormat* format_named(std::string_view name);
-
-// The form whose extension the path's file name has, compared case-insensitively, or nullptr.
-// The extension is what follows the last "." of the file name.
-const InputFormat* format_of_path(std::string_view path);
 
 // The forms' command-line names joined by `separator`, for help and error texts: "kml|kmz|txt|xml".
 std::string format_names(std::string_view separator, std::string_view before_each = "");

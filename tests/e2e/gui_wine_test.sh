@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Windows window program as an operator uses it, under Wine: a fresh prefix, its own Xvfb
 # with openbox, Wine's own IFileOpenDialog, paths pasted through the clipboard, clicks and keys
-# through xdotool, and the screen read from pixels. Every wait is bounded.
-# Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR
+# through xdotool, files dropped by the tests' XDND drag source (Wine makes WM_DROPFILES of
+# them), and the screen read from pixels. Every wait is bounded.
+# Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR XDND_DROP
 set -euo pipefail
 
 exe=$(realpath "$1")
 fixtures=$(realpath "$2")
+drag=$(realpath "$3")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvela-wine-gui-XXXXXX")
 xvfb_pid="" wm_pid="" app_pid="" clip_pid=""
@@ -74,6 +76,7 @@ data="$work/Данные зоны"
 cwd="$work/cwd"
 mkdir -p "$data" "$cwd"
 cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$data/"
+cp "$fixtures/ZONE.KML" "$data/zone.csv"
 printf 'zone points\n37.5,55.25\nno comma here\n-0.125,10.75\n' >"$data/points.txt"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 data_files() { (cd "$data" && sha256sum -- *); }
@@ -289,6 +292,41 @@ shared_tail=$(paste -d' ' <(tac "$work/filter.kml") <(tac "$work/filter.xml") |
 kml_width=$(wc -l <"$work/filter.kml")
 ((shared_tail * 2 >= kml_width && shared_tail < kml_width)) ||
   fail "the KML and XML filter names do not end in the same letters ($shared_tail of $kml_width columns)"
+
+step "files dropped on the window: one of a known form converts, anything else turns the line red"
+# dropped COLOUR HEX PATH...: the drag source drops the paths and the window takes the drop.
+dropped() {
+  local colour=$1 bytes=$2
+  shift 2
+  band_snapshot "$work/before.rgb"
+  timeout 30 "$drag" "$main" "$@" 2>"$work/drag.err" || fail "the window did not take the drop: $(cat "$work/drag.err")"
+  converted_to "$colour" "$bytes"
+}
+dropped green "$kml_bytes" "$data/ZONE.KML"
+dropped red "$kml_bytes" "$data/zone.csv"
+dropped green "$txt_bytes" "$data/points.txt"
+dropped red "$txt_bytes" "$data/ZONE.KML" "$data/zones.xml"
+dropped green "28 97 92 03 74 8E CE 01" "$data/zones.xml"
+dropped red "28 97 92 03 74 8E CE 01" "$data"
+
+step "a drop on the window while its dialog holds it is dropped, not replayed"
+band_snapshot "$work/frozen.rgb"
+click "${kml_button[@]}"
+focus_dialog
+xdotool windowmove "$dialog" 800 300
+timeout 30 "$drag" --no-wait 1 "$main" "$data/points.txt" 2>"$work/drag.err" &
+drag_pid=$!
+sleep 2
+cancel_dialog
+set +e
+wait "$drag_pid"
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "the drag source ended with $rc: $(cat "$work/drag.err")"
+sleep 2  # time for a drop that was kept to be converted
+band_snapshot "$work/after.rgb"
+cmp -s "$work/frozen.rgb" "$work/after.rgb" || fail "the status line changed after the drop on the frozen window"
+[ "$(int_file_hex)" = "28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT changed after the drop on the frozen window"
 
 step "closing the window ends the program with status 0"
 wmctrl -i -c "$main"

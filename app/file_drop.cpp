@@ -1,0 +1,41 @@
+#include "app/file_drop.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "convert/format_of_path.h"
+
+namespace quorvela {
+namespace {
+
+// The paths are UTF-8 on every system; std::filesystem would read a plain string in the
+// Windows code page.
+bool is_folder(std::string_view path) {
+  std::error_code error;
+  return std::filesystem::is_directory(
+      std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size())), error);
+}
+
+}  // namespace
+
+std::string accepted_extensions(std::span<const InputFormat* const> formats) {
+  std::string list;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) list += i + 1 == formats.size() ? " или " : ", ";
+    list += '.';
+    list += formats[i]->extension;
+  }
+  return list;
+}
+
+Expected<DroppedFile, std::string> accept_drop(std::span<const std::string> paths) {
+  if (paths.size() != 1) return unexpected("Ошибка: перетащите только один файл " + accepted_extensions());
+  const std::string& path = paths.front();
+  if (is_folder(path)) return unexpected("Ошибка: это папка; перетащите файл " + accepted_extensions());
+  const InputFormat* format = format_of_path(path);
+  if (format == nullptr) return unexpected("Ошибка: принимаются только файлы " + accepted_extensions());
+  return DroppedFile{path, format};
+}
+
+}  // namespace quorvela
