@@ -1,14 +1,15 @@
 #include "app/converter_app.h"
 
+#include "convert/int_records.h"
 #include "convert/status_text.h"
 
 namespace quorvela {
 
-void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
                       std::string& status_text, Rgba& status_color) {
   const InputFormat& format = *row.format;
   const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
-  if (!path) return;
+  if (!path) return false;
   const ConversionResult result = format.convert(*path, output_directory);
   if (result) {
     status_text = format.success_text(*result);
@@ -17,6 +18,17 @@ void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view
     status_text = failure_text(result.error());
     status_color = failure_color;
   }
+  return result.has_value();
+}
+
+void ConverterApp::show_output(const Ui& ui) {
+  const auto records = read_int_records(output_file_path(output_directory_));
+  // Unreadable right after it was written: no picture rather than one of the previous file.
+  if (!records) {
+    preview.reset();
+    return;
+  }
+  preview = picture::build_zone_picture(*records, picture::preview_layout, ui.pixels_per_point());
 }
 
 void ConverterApp::update(Ui& ui) {
@@ -24,10 +36,16 @@ void ConverterApp::update(Ui& ui) {
   ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
-    if (ui.button(row.text, button_min_size)) pick_and_convert(dialog_, row, output_directory_, status_text, status_color);
+    if (ui.button(row.text, button_min_size) &&
+        pick_and_convert(dialog_, row, output_directory_, status_text, status_color))
+      show_output(ui);
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});
+  if (preview) {
+    ui.space(preview_space);
+    ui.picture(*preview);
+  }
 }
 
 }  // namespace quorvela

@@ -3,6 +3,7 @@
 // within the frame that reports it, so the frame shows the new status.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,9 +32,12 @@ inline constexpr float heading_size = 26;
 inline constexpr float section_space = 20;
 inline constexpr Size button_min_size{300, 40};
 
+// Space between the status line and the picture of what CE0001.INT holds.
+inline constexpr float preview_space = 20;
+
 // Picks a file through the dialog and converts it into output_directory; a cancelled or failed
-// dialog changes nothing.
-void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+// dialog changes nothing. True when a conversion succeeded, so CE0001.INT was written anew.
+bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
                       std::string& status_text, Rgba& status_color);
 
 class ConverterApp final : public App {
@@ -48,8 +52,13 @@ class ConverterApp final : public App {
 
   std::string status_text;
   Rgba status_color{0, 0, 0, 0};
+  // The picture of what CE0001.INT held after the last successful conversion; none before.
+  std::optional<picture::ZonePicture> preview;
 
  private:
+  // Reads CE0001.INT back and builds its picture for this display, once per conversion.
+  void show_output(const Ui& ui);
+
   FileDialog& dialog_;
   std::span<const ButtonRow> buttons_;
   std::string output_directory_;

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/degrees_text.h"
 #include "convert/point_buffer.h"
 
 namespace quorvela::cli {
 
 enum class DumpForm { text, csv, geojson };
 
-// Millionths of a degree as degrees: -500000 is "-0.500000", 55755826 is "55.755826".
-void append_degrees(std::string& out, std::int32_t micro_degrees);
-std::string degrees_text(std::int32_t micro_degrees);
+using quorvela::append_degrees;
+using quorvela::degrees_text;
 
 // Builds the output of one dump incrementally: begin(), then record() per record in file
 // order, then end(). Each call appends to `out`, which the caller may flush and clear between
