@@ -46,7 +46,8 @@ void PixelDecimation::coarsen() {
 }
 
 std::vector<Point> PixelDecimation::finish() {
-  if (!last_kept_) kept_.push_back(last_point_);
+  // A last point that lies exactly where the last kept one does adds nothing to draw.
+  if (!last_kept_ && !(kept_.back() == last_point_)) kept_.push_back(last_point_);
   last_kept_ = true;
   return std::move(kept_);
 }

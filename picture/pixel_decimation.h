@@ -1,6 +1,6 @@
 // Thins a run of placed points down to the pixels it covers: consecutive points that fall into
-// the same cell collapse into the first of them, the last point is always kept, and the order
-// stays. The cells start as single pixels; should the kept points ever exceed the budget, the
+// the same cell collapse into the first of them, the last point is always kept (unless it lies
+// exactly on the last one kept), and the order stays. The cells start as single pixels; should the kept points ever exceed the budget, the
 // cells double in size and what was kept is thinned again, so however many points come in, the
 // result stays within the budget and a frame draws at most that many.
 #pragma once

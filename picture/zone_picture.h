@@ -30,7 +30,7 @@ struct Layout {
 };
 
 // The window's preview and the SVG of the command line.
-inline constexpr Layout preview_layout{640, 260, 13, 3, 1, 8000};
+inline constexpr Layout preview_layout{640, 260, 13, 4, 1, 8000};
 
 struct Palette {
   Color background;

@@ -1,0 +1,99 @@
+// Thinning placed points to the pixels they cover: runs within one pixel collapse to their first
+// point, the last point stays, the order stays, and the budget is never exceeded.
+#include "picture/pixel_decimation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace quorvela::picture {
+namespace {
+
+std::vector<Point> thinned(const std::vector<Point>& points, std::size_t budget = 1000) {
+  PixelDecimation decimation(budget);
+  for (const Point& p : points) decimation.add(p);
+  return decimation.finish();
+}
+
+TEST(PixelDecimation, RunsWithinOnePixelCollapseToTheirFirstPointAndTheLastStays) {
+  const struct {
+    const char* what;
+    std::vector<Point> in;
+    std::vector<Point> out;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one point", {{3.5f, 4.5f}}, {{3.5f, 4.5f}}},
+      {"all equal", {{2, 2}, {2, 2}, {2, 2}, {2, 2}}, {{2, 2}}},
+      {"a run, then the last of another run",
+       {{0.1f, 0.1f}, {0.9f, 0.9f}, {1.5f, 0.5f}, {1.6f, 0.6f}, {1.7f, 0.7f}},
+       {{0.1f, 0.1f}, {1.5f, 0.5f}, {1.7f, 0.7f}}},
+      {"returning to a pixel counts anew", {{0.5f, 0.5f}, {1.5f, 0.5f}, {0.5f, 0.6f}},
+       {{0.5f, 0.5f}, {1.5f, 0.5f}, {0.5f, 0.6f}}},
+      {"pixels below zero are their own", {{-0.5f, 0}, {0.5f, 0}, {0.5f, -0.5f}},
+       {{-0.5f, 0}, {0.5f, 0}, {0.5f, -0.5f}}},
+      {"a pixel's edge belongs to the next", {{0.99f, 0}, {1.0f, 0}}, {{0.99f, 0}, {1.0f, 0}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(thinned(c.in), c.out) << c.what;
+}
+
+TEST(PixelDecimation, OverTheBudgetTheCellsGrowAndTheFirstOfEachRunStays) {
+  // 1000 points one pixel apart with room for 100: the cells grow to 16 pixels, which keeps the
+  // first point of each (63 of them) and the last point.
+  std::vector<Point> row;
+  for (int i = 0; i < 1000; ++i) row.push_back({static_cast<float>(i) + 0.5f, 0.5f});
+  PixelDecimation decimation(100);
+  for (const Point& p : row) decimation.add(p);
+  EXPECT_EQ(decimation.cell_size(), 16);
+  std::vector<Point> expected;
+  for (int block = 0; block * 16 < 1000; ++block) expected.push_back({static_cast<float>(block * 16) + 0.5f, 0.5f});
+  expected.push_back({999.5f, 0.5f});
+  EXPECT_EQ(decimation.finish(), expected);
+}
+
+TEST(PixelDecimation, TheBudgetHoldsForAnyInput) {
+  // A zig-zag over a 100 x 100 box, every point in another pixel than the one before.
+  for (const std::size_t budget : {2u, 3u, 10u, 257u}) {
+    PixelDecimation decimation(budget);
+    Point last{};
+    for (int i = 0; i < 20000; ++i) {
+      last = {static_cast<float>((i * 37) % 100), static_cast<float>((i * 61) % 100)};
+      decimation.add(last);
+    }
+    const std::vector<Point> kept = decimation.finish();
+    EXPECT_LE(kept.size(), budget) << budget;
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), (Point{0, 0})) << budget;
+    EXPECT_EQ(kept.back(), last) << budget;
+  }
+}
+
+TEST(PixelDecimation, TenMillionPointsOnACircleKeepItsPixels) {
+  // A circle of radius 100 px is about 630 px round; its points keep their order around it.
+  constexpr int count = 10'000'000;
+  PixelDecimation decimation(8000);
+  for (int i = 0; i < count; ++i) {
+    const double angle = 2 * std::numbers::pi * i / count;
+    decimation.add({static_cast<float>(150 + 100 * std::cos(angle)), static_cast<float>(150 + 100 * std::sin(angle))});
+  }
+  EXPECT_EQ(decimation.cell_size(), 1);
+  const std::vector<Point> kept = decimation.finish();
+  EXPECT_GT(kept.size(), 500u);
+  EXPECT_LT(kept.size(), 1000u);
+  EXPECT_EQ(kept.front(), (Point{250, 150}));
+  double previous = -1;
+  for (const Point& p : kept) {
+    double angle = std::atan2(p.y - 150.0, p.x - 150.0);
+    if (angle < 0) angle += 2 * std::numbers::pi;
+    if (&p != &kept.front() && &p != &kept.back()) {
+      EXPECT_GT(angle, previous);
+      previous = angle;
+    } else if (&p == &kept.front()) {
+      previous = angle;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvela::picture
