@@ -1,6 +1,31 @@
 #include "cli/record_text.h"
 
+#include "convert/utf8_lossy.h"
+
 namespace quorvela::cli {
+namespace {
+
+// Text for an XML element: markup characters escaped, invalid UTF-8 and the control characters
+// XML cannot hold replaced by U+FFFD (a file name may hold either).
+void append_xml_text(std::string& out, std::string_view text) {
+  std::string scratch;
+  for (const char c : decode_utf8_lossy(text, scratch)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (byte < 0x20 && c != '\t') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
 
 void RecordPrinter::begin(std::string& out) const {
   switch (form_) {
@@ -20,6 +45,22 @@ void RecordPrinter::begin(std::string& out) const {
           "      \"geometry\": {\n"
           "        \"type\": \"MultiPoint\",\n"
           "        \"coordinates\": [";
+      break;
+    case DumpForm::kml:
+      out +=
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+          "  <Document>\n"
+          "    <Placemark>\n"
+          "      <name>";
+      append_xml_text(out, name_);
+      out +=
+          "</name>\n"
+          "      <LineString>\n"
+          "        <tessellate>1</tessellate>\n"
+          "        <coordinates>\n";
+      break;
+    case DumpForm::svg:
       break;
   }
 }
@@ -41,11 +82,30 @@ void RecordPrinter::record(std::string& out, PointRecord point) {
       append_degrees(out, point.latitude);
       out += ']';
       break;
+    case DumpForm::kml:
+      // KML tuples are longitude,latitude; one a line.
+      out += "          ";
+      append_degrees(out, point.longitude);
+      out += ',';
+      append_degrees(out, point.latitude);
+      out += '\n';
+      break;
+    case DumpForm::svg:
+      break;
   }
   first_ = false;
 }
 
 void RecordPrinter::end(std::string& out) const {
+  if (form_ == DumpForm::kml) {
+    out +=
+        "        </coordinates>\n"
+        "      </LineString>\n"
+        "    </Placemark>\n"
+        "  </Document>\n"
+        "</kml>\n";
+    return;
+  }
   if (form_ != DumpForm::geojson) return;
   if (!first_) out += "\n        ";
   out +=
