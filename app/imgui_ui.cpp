@@ -90,7 +90,7 @@ void ImGuiUi::picture(const picture::ZonePicture& zone) {
 
   line_buffer_.clear();
   for (const picture::Point& p : zone.line) line_buffer_.push_back(at(p));
-  for (std::size_t start = 0; start + 1 < line_buffer_.size(); start += polyline_piece - 1) {
+  for (std::size_t start = 0; zone.joined && start + 1 < line_buffer_.size(); start += polyline_piece - 1) {
     const std::size_t count = std::min(polyline_piece, line_buffer_.size() - start);
     draw->AddPolyline(&line_buffer_[start], static_cast<int>(count), packed(colors.line), ImDrawFlags_None,
                       zone.line_width);

@@ -94,7 +94,7 @@ std::string svg_document(const ZonePicture& picture) {
     out += "/>\n";
   }
 
-  if (picture.line.size() > 1) {
+  if (picture.joined && picture.line.size() > 1) {
     out += "<polyline fill=\"none\"";
     append_color(out, "stroke", picture.palette.line);
     append_attribute(out, "stroke-width", picture.line_width);

@@ -48,8 +48,9 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layou
   if (!(area.width() > 0 && area.height() > 0)) return picture;  // no room to draw in
   const Projection projection(*picture.bounds, area);
 
-  PixelDecimation decimation(layout.point_budget);
+  PixelDecimation decimation(layout.point_budget, picture.dot_size * layout.line_cell_limit_in_dots);
   for (const PointRecord& record : records) decimation.add(projection.place(record));
+  picture.joined = decimation.is_line();
   picture.line = decimation.finish();
 
   const Rect drawn = projection.drawn_bounds();

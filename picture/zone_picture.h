@@ -27,10 +27,12 @@ struct Layout {
   float line_width = 0;
   // Points kept at most after thinning; what a frame draws is bounded by it.
   std::size_t point_budget = 0;
+  // Beyond cells of this many dots' sides the records are thinned as a scatter, without a line.
+  float line_cell_limit_in_dots = 1;
 };
 
 // The window's preview and the SVG of the command line.
-inline constexpr Layout preview_layout{640, 260, 13, 4, 1, 8000};
+inline constexpr Layout preview_layout{640, 260, 13, 4, 1, 8000, 1};
 
 struct Palette {
   Color background;
@@ -72,6 +74,9 @@ struct ZonePicture {
   std::optional<Bounds> bounds;       // of the records; nothing without records
   std::optional<Rect> drawn_bounds;   // the bounding box as drawn
   std::vector<Point> line;            // the records' places in order, thinned
+  // Whether `line` is drawn as a line with its dots, or only as dots: records that jump about
+  // too much to thin as a line are shown by the cells they fall into.
+  bool joined = true;
   std::vector<Label> labels;
 
   friend bool operator==(const ZonePicture&, const ZonePicture&) = default;

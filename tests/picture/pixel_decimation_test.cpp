@@ -1,18 +1,24 @@
 // Thinning placed points to the pixels they cover: runs within one pixel collapse to their first
-// point, the last point stays, the order stays, and the budget is never exceeded.
+// point, the last point stays, the order stays, and the budget is never exceeded; points that
+// jump about are thinned to one per cell they fall into.
 #include "picture/pixel_decimation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace quorvela::picture {
 namespace {
 
+constexpr float no_limit = std::numeric_limits<float>::infinity();
+
 std::vector<Point> thinned(const std::vector<Point>& points, std::size_t budget = 1000) {
-  PixelDecimation decimation(budget);
+  PixelDecimation decimation(budget, no_limit);
   for (const Point& p : points) decimation.add(p);
   return decimation.finish();
 }
@@ -43,36 +49,77 @@ TEST(PixelDecimation, OverTheBudgetTheCellsGrowAndTheFirstOfEachRunStays) {
   // first point of each (63 of them) and the last point.
   std::vector<Point> row;
   for (int i = 0; i < 1000; ++i) row.push_back({static_cast<float>(i) + 0.5f, 0.5f});
-  PixelDecimation decimation(100);
+  PixelDecimation decimation(100, no_limit);
   for (const Point& p : row) decimation.add(p);
   EXPECT_EQ(decimation.cell_size(), 16);
+  EXPECT_TRUE(decimation.is_line());
   std::vector<Point> expected;
   for (int block = 0; block * 16 < 1000; ++block) expected.push_back({static_cast<float>(block * 16) + 0.5f, 0.5f});
   expected.push_back({999.5f, 0.5f});
   EXPECT_EQ(decimation.finish(), expected);
 }
 
-TEST(PixelDecimation, TheBudgetHoldsForAnyInput) {
-  // A zig-zag over a 100 x 100 box, every point in another pixel than the one before.
+// A zig-zag over a 100 x 100 box, every point in another pixel than the one before.
+Point zig_zag(int i) { return {static_cast<float>((i * 37) % 100), static_cast<float>((i * 61) % 100)}; }
+
+TEST(PixelDecimation, TheBudgetHoldsForAnyLine) {
   for (const std::size_t budget : {2u, 3u, 10u, 257u}) {
-    PixelDecimation decimation(budget);
-    Point last{};
-    for (int i = 0; i < 20000; ++i) {
-      last = {static_cast<float>((i * 37) % 100), static_cast<float>((i * 61) % 100)};
-      decimation.add(last);
-    }
+    PixelDecimation decimation(budget, no_limit);
+    for (int i = 0; i < 20000; ++i) decimation.add(zig_zag(i));
+    EXPECT_TRUE(decimation.is_line());
     const std::vector<Point> kept = decimation.finish();
     EXPECT_LE(kept.size(), budget) << budget;
     ASSERT_FALSE(kept.empty());
-    EXPECT_EQ(kept.front(), (Point{0, 0})) << budget;
-    EXPECT_EQ(kept.back(), last) << budget;
+    EXPECT_EQ(kept.front(), zig_zag(0)) << budget;
+    EXPECT_EQ(kept.back(), zig_zag(19999)) << budget;
   }
+}
+
+// 20,000 points strewn over a 100 x 100 box by a fixed generator, so they fall into every cell of
+// 4 px or more.
+std::vector<Point> strewn() {
+  std::vector<Point> points;
+  std::uint64_t state = 1;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>((state >> 33) % 10000) / 100.0f;
+  };
+  for (int i = 0; i < 20000; ++i) points.push_back({next(), next()});
+  return points;
+}
+
+TEST(PixelDecimation, PointsThatJumpAboutAreKeptOnePerCellTheyFallInto) {
+  // With cells of at most 4 px for a line, the points become a scatter: one point per cell that
+  // any point falls into, the first that fell there, within the budget.
+  const std::vector<Point> points = strewn();
+  for (const std::size_t budget : {10u, 257u, 700u}) {
+    PixelDecimation decimation(budget, 4);
+    for (const Point& p : points) decimation.add(p);
+    EXPECT_FALSE(decimation.is_line());
+    const float cell = decimation.cell_size();
+    EXPECT_GE(cell, 4);
+    const std::vector<Point> kept = decimation.finish();
+    EXPECT_LE(kept.size(), budget) << budget;
+    EXPECT_EQ(kept.front(), points.front());
+    std::set<std::pair<int, int>> cells;
+    for (const Point& p : kept) {
+      const bool fresh = cells.insert({static_cast<int>(std::floor(p.x / cell)), static_cast<int>(std::floor(p.y / cell))}).second;
+      EXPECT_TRUE(fresh) << p.x << "," << p.y;
+    }
+    // Every cell the points cover holds a kept point: 100 / cell cells a side.
+    const auto side = static_cast<std::size_t>(std::ceil(100 / cell));
+    EXPECT_EQ(kept.size(), side * side) << budget;
+  }
+  // Until then it is still a line.
+  PixelDecimation line(20001, 4);
+  for (int i = 0; i < 20000; ++i) line.add(zig_zag(i));
+  EXPECT_TRUE(line.is_line());
 }
 
 TEST(PixelDecimation, TenMillionPointsOnACircleKeepItsPixels) {
   // A circle of radius 100 px is about 630 px round; its points keep their order around it.
   constexpr int count = 10'000'000;
-  PixelDecimation decimation(8000);
+  PixelDecimation decimation(8000, 4);
   for (int i = 0; i < count; ++i) {
     const double angle = 2 * std::numbers::pi * i / count;
     decimation.add({static_cast<float>(150 + 100 * std::cos(angle)), static_cast<float>(150 + 100 * std::sin(angle))});

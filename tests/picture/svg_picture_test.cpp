@@ -9,7 +9,7 @@
 namespace quorvela::picture {
 namespace {
 
-constexpr Layout small{200, 100, 10, 2, 1, 1000};
+constexpr Layout small{200, 100, 10, 2, 1, 1000, 1};
 
 TEST(SvgPicture, TheWholeDocumentOfASmallZone) {
   const std::vector<PointRecord> zone = {{1000000, -1000000}, {-1000000, 1000000}, {0, 500000}};
@@ -43,6 +43,15 @@ TEST(SvgPicture, OnePointIsADotWithoutALine) {
   const std::string svg = svg_document(build_zone_picture(one, small, 1));
   EXPECT_EQ(svg.find("<polyline"), std::string::npos);
   EXPECT_NE(svg.find("<path fill=\"#ffbe3c\" d=\"M99 49h2v2h-2z\"/>"), std::string::npos) << svg;
+}
+
+TEST(SvgPicture, PointsNotJoinedAreDotsOnly) {
+  const std::vector<PointRecord> zone = {{1000000, -1000000}, {-1000000, 1000000}};
+  ZonePicture p = build_zone_picture(zone, small, 1);
+  p.joined = false;
+  const std::string svg = svg_document(p);
+  EXPECT_EQ(svg.find("<polyline"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path fill=\"#ffbe3c\" d=\"M64 14h2v2h-2zM134 84h2v2h-2z\"/>"), std::string::npos) << svg;
 }
 
 TEST(SvgPicture, TextsAndTranslucentColoursAreWrittenForXml) {

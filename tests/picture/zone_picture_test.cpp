@@ -14,7 +14,7 @@ namespace {
 
 // 200 x 100 with 10 px texts: bands of 14 px above and below, dots of 2 px, so the drawing
 // area is (1, 15) to (199, 85).
-constexpr Layout small{200, 100, 10, 2, 1, 1000};
+constexpr Layout small{200, 100, 10, 2, 1, 1000, 1};
 
 const std::vector<PointRecord> diagonal = {{1000000, -1000000}, {-1000000, 1000000}};
 
@@ -80,8 +80,8 @@ TEST(ZonePicture, OnePointOrEqualPointsAreOneDotInTheMiddle) {
 }
 
 TEST(ZonePicture, ABoxWithoutRoomDrawsNothing) {
-  for (const Layout& layout : {Layout{0, 100, 10, 2, 1, 1000}, Layout{200, 0, 10, 2, 1, 1000},
-                               Layout{200, 28, 10, 2, 1, 1000}, Layout{-10, -10, 10, 2, 1, 1000}}) {
+  for (const Layout& layout : {Layout{0, 100, 10, 2, 1, 1000, 1}, Layout{200, 0, 10, 2, 1, 1000, 1},
+                               Layout{200, 28, 10, 2, 1, 1000, 1}, Layout{-10, -10, 10, 2, 1, 1000, 1}}) {
     const ZonePicture p = build_zone_picture(diagonal, layout, 1);
     EXPECT_GE(p.width, 0);
     EXPECT_GE(p.height, 0);
@@ -102,12 +102,35 @@ TEST(ZonePicture, TenMillionRecordsStayWithinTheBudget) {
                     static_cast<std::int32_t>(37'620'000 + 900'000 * std::cos(angle))});
   }
   const ZonePicture p = build_zone_picture(ring, preview_layout, 1);
+  EXPECT_TRUE(p.joined);
   EXPECT_EQ(p.record_count, 10'000'000u);
   EXPECT_LE(p.line.size(), preview_layout.point_budget);
   EXPECT_GT(p.line.size(), 300u);  // the ring's outline in pixels, not a handful of corners
   for (const Point& q : p.line) {
     EXPECT_TRUE(q.x >= 0 && q.x <= p.width && q.y >= 0 && q.y <= p.height);
   }
+}
+
+}  // namespace
+}  // namespace quorvela::picture
+
+namespace quorvela::picture {
+namespace {
+
+TEST(ZonePicture, RecordsThatJumpAboutAreDotsWithoutALine) {
+  // A million records strewn over a square degree: no line through them would say anything.
+  std::vector<PointRecord> strewn;
+  std::uint64_t state = 7;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::int32_t>((state >> 33) % 1'000'000);
+  };
+  for (int i = 0; i < 1'000'000; ++i) strewn.push_back({55'000'000 + next(), 37'000'000 + next()});
+  const ZonePicture p = build_zone_picture(strewn, preview_layout, 1);
+  EXPECT_FALSE(p.joined);
+  EXPECT_LE(p.line.size(), preview_layout.point_budget);
+  EXPECT_GT(p.line.size(), 1000u);  // the square, covered with dots
+  ASSERT_EQ(p.labels.size(), 2u);
 }
 
 }  // namespace
