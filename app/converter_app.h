@@ -1,6 +1,7 @@
 // The application state and the main screen: a heading, three buttons that each pick a file and
-// convert it, and the status line. Only pick_and_convert writes the status; a click is handled
-// within the frame that reports it, so the frame shows the new status.
+// convert it, the status line and, once a conversion has succeeded, the picture of what
+// CE0001.INT holds. Only pick_and_convert writes the status; a click is handled within the frame
+// that reports it, so the frame shows the new status and picture.
 #pragma once
 
 #include <optional>

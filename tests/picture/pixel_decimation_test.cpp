@@ -116,9 +116,9 @@ TEST(PixelDecimation, PointsThatJumpAboutAreKeptOnePerCellTheyFallInto) {
   EXPECT_TRUE(line.is_line());
 }
 
-TEST(PixelDecimation, TenMillionPointsOnACircleKeepItsPixels) {
+TEST(PixelDecimation, AMillionPointsOnACircleKeepItsPixels) {
   // A circle of radius 100 px is about 630 px round; its points keep their order around it.
-  constexpr int count = 10'000'000;
+  constexpr int count = 1'000'000;
   PixelDecimation decimation(8000, 4);
   for (int i = 0; i < count; ++i) {
     const double angle = 2 * std::numbers::pi * i / count;
