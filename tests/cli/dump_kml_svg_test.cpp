@@ -55,7 +55,7 @@ TEST(DumpKml, OnePlacemarkWithALineStringOfTheRecordsInOrder) {
 TEST(DumpKml, ThePlacemarkIsNamedAfterTheFileWithoutItsFolders) {
   WorkingScratchDir dir;
   std::filesystem::create_directory("zones");
-  write_file("zones/Зона A&B.int", records({{1, 2}}));
+  write_file(std::filesystem::path(u8"zones/Зона A&B.int"), records({{1, 2}}));
   const CliRun run = run_cli({"dump", "--as", "kml", "zones/Зона A&B.int"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_NE(run.out.find("      <name>Зона A&amp;B.int</name>\n"), std::string::npos) << run.out;
