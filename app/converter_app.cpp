@@ -1,6 +1,7 @@
 #include "app/converter_app.h"
 
 #include "app/file_drop.h"
+#include "convert/int_records.h"
 #include "convert/status_text.h"
 
 namespace quorvela {
@@ -19,11 +20,11 @@ class DroppedPath final : public FileDialog {
 
 }  // namespace
 
-void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
                       std::string& status_text, Rgba& status_color) {
   const InputFormat& format = *row.format;
   const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
-  if (!path) return;
+  if (!path) return false;
   const ConversionResult result = format.convert(*path, output_directory);
   if (result) {
     status_text = format.success_text(*result);
@@ -32,6 +33,17 @@ void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view
     status_text = failure_text(result.error());
     status_color = failure_color;
   }
+  return result.has_value();
+}
+
+void ConverterApp::show_output(const Ui& ui) {
+  const auto records = read_int_records(output_file_path(output_directory_));
+  // Unreadable right after it was written: no picture rather than one of the previous file.
+  if (!records) {
+    preview.reset();
+    return;
+  }
+  preview = picture::build_zone_picture(*records, picture::preview_layout, ui.pixels_per_point());
 }
 
 void ConverterApp::drop_files(std::vector<std::string> paths) {
@@ -39,7 +51,7 @@ void ConverterApp::drop_files(std::vector<std::string> paths) {
   dropped_ = std::move(paths);
 }
 
-void ConverterApp::handle_drop(std::span<const std::string> paths) {
+void ConverterApp::handle_drop(std::span<const std::string> paths, const Ui& ui) {
   Expected<DroppedFile, std::string> file = accept_drop(paths);
   if (!file) {
     status_text = std::move(file.error());
@@ -47,7 +59,8 @@ void ConverterApp::handle_drop(std::span<const std::string> paths) {
     return;
   }
   DroppedPath dialog(std::move(file->path));
-  pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, status_text, status_color);
+  if (pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, status_text, status_color))
+    show_output(ui);
 }
 
 void ConverterApp::update(Ui& ui) {
@@ -55,16 +68,22 @@ void ConverterApp::update(Ui& ui) {
   if (dropped_) {
     const std::vector<std::string> paths = std::move(*dropped_);
     dropped_.reset();
-    handle_drop(paths);
+    handle_drop(paths, ui);
   }
   ui.space(section_space);
   ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
-    if (ui.button(row.text, button_min_size)) pick_and_convert(dialog_, row, output_directory_, status_text, status_color);
+    if (ui.button(row.text, button_min_size) &&
+        pick_and_convert(dialog_, row, output_directory_, status_text, status_color))
+      show_output(ui);
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});
+  if (preview) {
+    ui.space(preview_space);
+    ui.picture(*preview);
+  }
   in_frame_ = false;
 }
 

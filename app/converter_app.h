@@ -1,7 +1,8 @@
 // The application state and the main screen: a heading, three buttons that each pick a file and
-// convert it, and the status line. Only pick_and_convert writes the status, and a refused drop
-// of files; a click is handled within the frame that reports it, and a drop in the next frame,
-// so that frame shows the new status.
+// convert it, the status line and, once a conversion has succeeded, the picture of what
+// CE0001.INT holds. Only pick_and_convert writes the status, and a refused drop of files; a
+// click is handled within the frame that reports it, and a drop in the next frame, so that
+// frame shows the new status and picture.
 #pragma once
 
 #include <optional>
@@ -34,9 +35,12 @@ inline constexpr float heading_size = 26;
 inline constexpr float section_space = 20;
 inline constexpr Size button_min_size{300, 40};
 
+// Space between the status line and the picture of what CE0001.INT holds.
+inline constexpr float preview_space = 20;
+
 // Picks a file through the dialog and converts it into output_directory; a cancelled or failed
-// dialog changes nothing.
-void pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+// dialog changes nothing. True when a conversion succeeded, so CE0001.INT was written anew.
+bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
                       std::string& status_text, Rgba& status_color);
 
 class ConverterApp final : public App {
@@ -57,15 +61,20 @@ class ConverterApp final : public App {
 
   std::string status_text;
   Rgba status_color{0, 0, 0, 0};
+  // The picture of what CE0001.INT held after the last successful conversion; none before.
+  std::optional<picture::ZonePicture> preview;
 
  private:
+  // Reads CE0001.INT back and builds its picture for this display, once per conversion.
+  void show_output(const Ui& ui);
+
   FileDialog& dialog_;
   std::span<const ButtonRow> buttons_;
   std::string output_directory_;
   std::optional<std::vector<std::string>> dropped_;
   bool in_frame_ = false;
 
-  void handle_drop(std::span<const std::string> paths);
+  void handle_drop(std::span<const std::string> paths, const Ui& ui);
 };
 
 }  // namespace quorvela

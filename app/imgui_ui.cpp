@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace quorvela {
 namespace {
@@ -16,6 +17,12 @@ void center_next_item(float width) {
 ImVec4 to_imgui(Rgba color) {
   return ImVec4(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
 }
+
+ImU32 packed(picture::Color color) { return IM_COL32(color.red, color.green, color.blue, color.alpha); }
+
+// Points per polyline call: ImGui indexes a call's vertices with 16 bits, so a long line goes
+// out in pieces that share their end points.
+constexpr std::size_t polyline_piece = 1024;
 
 }  // namespace
 
@@ -59,6 +66,51 @@ bool ImGuiUi::button(std::string_view text, Size min_size) {
   const bool clicked = ImGui::Button(label_buffer_.c_str(), size);
   clicked_ = clicked_ || clicked;
   return clicked;
+}
+
+}  // namespace quorvela
+
+namespace quorvela {
+
+void ImGuiUi::picture(const picture::ZonePicture& zone) {
+  const ImVec2 size(zone.width, zone.height);
+  center_next_item(size.x);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(size);
+  const auto at = [origin](picture::Point p) { return ImVec2(origin.x + p.x, origin.y + p.y); };
+  const ImVec2 end(origin.x + size.x, origin.y + size.y);
+  const picture::Palette& colors = zone.palette;
+
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->PushClipRect(origin, end, true);
+  draw->AddRectFilled(origin, end, packed(colors.background));
+  if (zone.drawn_bounds)
+    draw->AddRect(at(zone.drawn_bounds->min), at(zone.drawn_bounds->max), packed(colors.bounds), 0.0f, 0,
+                  zone.line_width);
+
+  line_buffer_.clear();
+  for (const picture::Point& p : zone.line) line_buffer_.push_back(at(p));
+  for (std::size_t start = 0; zone.joined && start + 1 < line_buffer_.size(); start += polyline_piece - 1) {
+    const std::size_t count = std::min(polyline_piece, line_buffer_.size() - start);
+    draw->AddPolyline(&line_buffer_[start], static_cast<int>(count), packed(colors.line), ImDrawFlags_None,
+                      zone.line_width);
+  }
+  const float half = zone.dot_size / 2;
+  for (const ImVec2& p : line_buffer_)
+    draw->AddRectFilled(ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), packed(colors.dot));
+
+  // The body font, drawn at the labels' smaller size.
+  for (const picture::Label& label : zone.labels) {
+    const char* begin = label.text.data();
+    const char* text_end = begin + label.text.size();
+    const float width = fonts_.body->CalcTextSizeA(zone.label_size, FLT_MAX, 0.0f, begin, text_end).x;
+    float x = label.at.x;
+    if (label.align == picture::Align::center) x -= width / 2;
+    if (label.align == picture::Align::right) x -= width;
+    x = std::clamp(x, 0.0f, std::max(0.0f, zone.width - width));  // kept inside the box
+    draw->AddText(fonts_.body, zone.label_size, at({x, label.at.y}), packed(colors.label), begin, text_end);
+  }
+  draw->PopClipRect();
 }
 
 }  // namespace quorvela

@@ -2,11 +2,13 @@
 // the window loop opens. Points become pixels through the display's content scale.
 #pragma once
 
+#include <imgui.h>
+
 #include <string>
+#include <vector>
 
 #include "app/ui.h"
 
-struct ImFont;
 
 namespace quorvela {
 
@@ -24,6 +26,8 @@ class ImGuiUi final : public Ui {
   void space(float height) override;
   void label(std::string_view text, const LabelStyle& style) override;
   bool button(std::string_view text, Size min_size) override;
+  float pixels_per_point() const override { return scale_; }
+  void picture(const picture::ZonePicture& zone) override;
 
   // Whether any button reported a click since the last call; the click's work has run then.
   bool take_click() {
@@ -37,6 +41,7 @@ class ImGuiUi final : public Ui {
   float scale_;
   bool clicked_ = false;
   std::string label_buffer_;  // ImGui wants button labels terminated by a zero byte
+  std::vector<ImVec2> line_buffer_;  // a picture's line in window pixels, reused every frame
 };
 
 }  // namespace quorvela

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "picture/zone_picture.h"
+
 namespace quorvela {
 
 struct Rgba {
@@ -46,6 +48,10 @@ class Ui {
   virtual void label(std::string_view text, const LabelStyle& style) = 0;
   // True when the button was clicked, or activated from the keyboard, in this frame.
   [[nodiscard]] virtual bool button(std::string_view text, Size min_size) = 0;
+  // Pixels per point on this display: a picture is built for the pixels it is shown on.
+  [[nodiscard]] virtual float pixels_per_point() const = 0;
+  // A picture in a box of its own size (in pixels), centred like the other widgets.
+  virtual void picture(const picture::ZonePicture& picture) = 0;
 };
 
 // What the window runs: one call per painted frame, which describes the whole screen anew.

@@ -8,22 +8,18 @@
 #include "cli/output.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_result.h"
+#include "convert/int_records.h"
 #include "convert/platform/file.h"
+#include "picture/svg_picture.h"
+#include "picture/zone_picture.h"
 
 namespace quorvela::cli {
 namespace {
 
 constexpr std::size_t flush_threshold = 64 * 1024;
 
-std::int32_t load_le32(const std::byte* in) {
-  const auto bits = static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-                    static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-  return static_cast<std::int32_t>(bits);
-}
-
 std::string size_error(std::string_view path, std::uint64_t size) {
-  return std::string(path) + ": size of " + std::to_string(size) +
-         " bytes is not a multiple of the 8-byte record";
+  return std::string(path) + ": " + torn_size_text(size);
 }
 
 int fail(std::string_view path, platform::OsError error) {
@@ -31,9 +27,28 @@ int fail(std::string_view path, platform::OsError error) {
   return exit_failure;
 }
 
+// The file's name without its folders, for the KML placemark.
+std::string_view file_name_of(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The picture needs the whole file before it can place a point: read it, then draw it as the
+// window's preview is drawn.
+int dump_svg(std::string_view path) {
+  const auto records = read_int_records(path);
+  if (!records) {
+    report_error(std::string(path) + ": " + records.error().display_text());
+    return exit_failure;
+  }
+  write_out(picture::svg_document(picture::build_zone_picture(*records, picture::preview_layout, 1)));
+  return finish_out(exit_success);
+}
+
 }  // namespace
 
 int run_dump(std::string_view path, DumpForm form) {
+  if (form == DumpForm::svg) return dump_svg(path);
   auto file = platform::open_for_reading(path);
   if (!file) return fail(path, file.error());
 
@@ -46,7 +61,7 @@ int run_dump(std::string_view path, DumpForm form) {
     return exit_failure;
   }
 
-  RecordPrinter printer(form);
+  RecordPrinter printer(form, file_name_of(path));
   std::string out;
   printer.begin(out);
 
@@ -66,7 +81,7 @@ int run_dump(std::string_view path, DumpForm form) {
     const std::size_t filled = held + *got;
     std::size_t at = 0;
     for (; filled - at >= PointRecord::size; at += PointRecord::size)
-      printer.record(out, PointRecord{load_le32(&buffer[at]), load_le32(&buffer[at + 4])});
+      printer.record(out, decode_record(&buffer[at]));
     held = filled - at;
     for (std::size_t i = 0; i < held; ++i) buffer[i] = buffer[at + i];
     if (out.size() >= flush_threshold) {

@@ -1,6 +1,7 @@
 // `quorvela-cli dump`: prints the records of a file of 8-byte records (by default
-// "CE0001.INT" in the working directory) as text, CSV or GeoJSON. A file that is not a whole
-// number of records, or cannot be read, is an error and exits with exit_failure.
+// "CE0001.INT" in the working directory) on standard output as text, CSV, GeoJSON or KML, or
+// prints the window's picture of them as SVG. A file that is not a whole number of records, or
+// cannot be read, is an error and exits with exit_failure.
 #pragma once
 
 #include <string_view>

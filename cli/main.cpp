@@ -31,6 +31,8 @@ std::optional<DumpForm> dump_form_named(const std::string& name) {
   if (name == "text") return DumpForm::text;
   if (name == "csv") return DumpForm::csv;
   if (name == "geojson") return DumpForm::geojson;
+  if (name == "kml") return DumpForm::kml;
+  if (name == "svg") return DumpForm::svg;
   return std::nullopt;
 }
 
@@ -61,16 +63,23 @@ void add_convert(CLI::App& app, Arguments& arguments) {
 
 void add_dump(CLI::App& app, Arguments& arguments) {
   CLI::App* dump = app.add_subcommand(
-      "dump", "Print the records of a CE0001.INT file as latitude and longitude in degrees.");
-  dump->add_option("--as", arguments.dump_form, "Output form: text (default), csv or geojson")
+      "dump",
+      "Print the records of a CE0001.INT file as latitude and longitude in degrees, as KML, or "
+      "as the window's picture in SVG.");
+  dump->add_option("--as", arguments.dump_form,
+                   "Output form, on standard output: text (default), csv, geojson, kml (a "
+                   "LineString that converts back to the same file) or svg (the window's picture)")
       ->type_name("FORM");
   dump->add_option("FILE", arguments.dump_file, "The file of 8-byte records (default CE0001.INT)")
       ->type_name("");
   dump->footer(
-      "Example:\n"
+      "Examples:\n"
       "  quorvela-cli dump --as csv\n"
       "  latitude,longitude\n"
       "  55.755826,37.617778\n"
+      "\n"
+      "  quorvela-cli dump --as kml > zone.kml\n"
+      "  quorvela-cli dump --as svg > zone.svg\n"
       "\n"
       "Exit status: 0 printed, 1 unreadable file or not a whole number of records, 2 wrong\n"
       "command line.");
@@ -141,7 +150,7 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("convert")) return run_convert(arguments.convert);
   const std::optional<DumpForm> form = dump_form_named(arguments.dump_form);
   if (!form)
-    return usage_error("unknown form '" + arguments.dump_form + "'; use text, csv or geojson",
+    return usage_error("unknown form '" + arguments.dump_form + "'; use text, csv, geojson, kml or svg",
                        "dump");
   return run_dump(arguments.dump_file, *form);
 }

@@ -1,32 +1,31 @@
 #include "cli/record_text.h"
 
-#include <charconv>
+#include "convert/utf8_lossy.h"
 
 namespace quorvela::cli {
+namespace {
 
-void append_degrees(std::string& out, std::int32_t micro_degrees) {
-  // Widen before negating: -2147483648 has no positive int32 counterpart.
-  const std::int64_t value = micro_degrees;
-  const auto magnitude = static_cast<std::uint64_t>(value < 0 ? -value : value);
-  if (value < 0) out += '-';
-  char digits[24];
-  const auto whole = std::to_chars(digits, digits + sizeof digits, magnitude / 1'000'000);
-  out.append(digits, whole.ptr);
-  out += '.';
-  std::uint64_t fraction = magnitude % 1'000'000;
-  char six[6];
-  for (int i = 5; i >= 0; --i) {
-    six[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
+// Text for an XML element: markup characters escaped, invalid UTF-8 and the control characters
+// XML cannot hold replaced by U+FFFD (a file name may hold either).
+void append_xml_text(std::string& out, std::string_view text) {
+  std::string scratch;
+  for (const char c : decode_utf8_lossy(text, scratch)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (byte < 0x20 && c != '\t') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += c;
+    }
   }
-  out.append(six, sizeof six);
 }
 
-std::string degrees_text(std::int32_t micro_degrees) {
-  std::string out;
-  append_degrees(out, micro_degrees);
-  return out;
-}
+}  // namespace
 
 void RecordPrinter::begin(std::string& out) const {
   switch (form_) {
@@ -46,6 +45,22 @@ void RecordPrinter::begin(std::string& out) const {
           "      \"geometry\": {\n"
           "        \"type\": \"MultiPoint\",\n"
           "        \"coordinates\": [";
+      break;
+    case DumpForm::kml:
+      out +=
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+          "  <Document>\n"
+          "    <Placemark>\n"
+          "      <name>";
+      append_xml_text(out, name_);
+      out +=
+          "</name>\n"
+          "      <LineString>\n"
+          "        <tessellate>1</tessellate>\n"
+          "        <coordinates>\n";
+      break;
+    case DumpForm::svg:
       break;
   }
 }
@@ -67,11 +82,30 @@ void RecordPrinter::record(std::string& out, PointRecord point) {
       append_degrees(out, point.latitude);
       out += ']';
       break;
+    case DumpForm::kml:
+      // KML tuples are longitude,latitude; one a line.
+      out += "          ";
+      append_degrees(out, point.longitude);
+      out += ',';
+      append_degrees(out, point.latitude);
+      out += '\n';
+      break;
+    case DumpForm::svg:
+      break;
   }
   first_ = false;
 }
 
 void RecordPrinter::end(std::string& out) const {
+  if (form_ == DumpForm::kml) {
+    out +=
+        "        </coordinates>\n"
+        "      </LineString>\n"
+        "    </Placemark>\n"
+        "  </Document>\n"
+        "</kml>\n";
+    return;
+  }
   if (form_ != DumpForm::geojson) return;
   if (!first_) out += "\n        ";
   out +=

@@ -1,26 +1,31 @@
 // How `dump` shows records: degrees with exactly six decimals, made from the stored integers
-// digit by digit (no floating point, so the text is exact), in plain text, CSV or GeoJSON.
+// digit by digit (no floating point, so the text is exact), in plain text, CSV, GeoJSON or KML.
+// Six decimals read back to the same integers, so a KML dump converts back to the same file.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "convert/degrees_text.h"
 #include "convert/point_buffer.h"
 
 namespace quorvela::cli {
 
-enum class DumpForm { text, csv, geojson };
+// svg is not printed record by record: `dump` draws the picture of the whole file
+// (picture/svg_picture.h).
+enum class DumpForm { text, csv, geojson, kml, svg };
 
-// Millionths of a degree as degrees: -500000 is "-0.500000", 55755826 is "55.755826".
-void append_degrees(std::string& out, std::int32_t micro_degrees);
-std::string degrees_text(std::int32_t micro_degrees);
+using quorvela::append_degrees;
+using quorvela::degrees_text;
 
 // Builds the output of one dump incrementally: begin(), then record() per record in file
 // order, then end(). Each call appends to `out`, which the caller may flush and clear between
 // calls.
 class RecordPrinter {
  public:
-  explicit RecordPrinter(DumpForm form) : form_(form) {}
+  // `name` names the KML placemark (the dumped file's name); the other forms do not use it.
+  explicit RecordPrinter(DumpForm form, std::string_view name = {}) : form_(form), name_(name) {}
 
   void begin(std::string& out) const;
   void record(std::string& out, PointRecord record);
@@ -28,6 +33,7 @@ class RecordPrinter {
 
  private:
   DumpForm form_;
+  std::string_view name_;
   bool first_ = true;
 };
 

@@ -28,7 +28,9 @@ void discard_partial_output(platform::File& file, const std::string& path) {
   (void)platform::remove_file(path);
 }
 
-std::string output_path(std::string_view directory) {
+}  // namespace
+
+std::string output_file_path(std::string_view directory) {
 #if defined(_WIN32)
   constexpr char separator = '\\';
 #else
@@ -40,10 +42,8 @@ std::string output_path(std::string_view directory) {
   return path;
 }
 
-}  // namespace
-
 Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer, std::string_view directory) {
-  const std::string path = output_path(directory);
+  const std::string path = output_file_path(directory);
   auto opened = platform::create_or_truncate(path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));
   platform::File file = std::move(*opened);

@@ -19,6 +19,9 @@ inline constexpr std::string_view output_file_name = "CE0001.INT";
 // program writes).
 inline constexpr std::string_view working_directory = "";
 
+// The path of "CE0001.INT" in `directory` (working_directory: just the name).
+std::string output_file_path(std::string_view directory);
+
 // Creates or truncates "CE0001.INT" in `directory` (UTF-8), writes the whole buffer (releasing
 // it) and returns the file's size as the file system reports it. After a failed write the file
 // is emptied and removed, so no partial run of records can pass for an output.

@@ -15,6 +15,7 @@
 #include "convert/kml_reader.h"
 #include "convert/txt_reader.h"
 #include "convert/xml_zones_reader.h"
+#include "picture/zone_picture.h"
 #include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/app/recording_ui.h"
@@ -36,8 +37,9 @@ struct Status {
   Rgba color;
 };
 
-// The whole screen as the toolkit must receive it, with or without a status line.
-std::vector<Widget> expected_screen(const std::optional<Status>& status) {
+// The whole screen as the toolkit must receive it, with or without a status line and a picture.
+std::vector<Widget> expected_screen(const std::optional<Status>& status,
+                                    const std::optional<picture::ZonePicture>& zone = std::nullopt) {
   std::vector<Widget> widgets = {
       testing::space(20),
       testing::label("Конвертер KML / TXT / XML -> CE0001.INT", LabelStyle{.heading = true, .size = 26, .color = {}}),
@@ -49,6 +51,10 @@ std::vector<Widget> expected_screen(const std::optional<Status>& status) {
   };
   if (status) {
     widgets.push_back(testing::label(status->text, LabelStyle{.heading = false, .size = {}, .color = status->color}));
+  }
+  if (zone) {
+    widgets.push_back(testing::space(20));
+    widgets.push_back(testing::picture(*zone));
   }
   return widgets;
 }
@@ -89,6 +95,9 @@ class MainScreen : public ::testing::Test {
     return ui.widgets;
   }
 
+  // The stand-in conversions write nothing: in a working directory of its own the screen finds
+  // no CE0001.INT to picture.
+  quorvela::testing::WorkingScratchDir working;
   RecordingUi ui;
   ScriptedDialog dialog{ui};
   ConverterApp app{dialog, fake_rows};
@@ -237,7 +246,14 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
     app.update(ui);
     ASSERT_EQ(dialog.calls.size(), 1u);
     EXPECT_EQ(FileFilter(dialog.calls[0].filter_name, dialog.calls[0].extension), c.filter) << c.press;
-    EXPECT_EQ(ui.widgets, expected_screen(c.status)) << c.input;
+    // A success adds the picture of the file under the status line (its content is tested below).
+    const bool success = c.status.color == success_color;
+    const std::vector<Widget> screen = expected_screen(c.status);
+    ASSERT_EQ(ui.widgets.size(), screen.size() + (success ? 2 : 0)) << c.input;
+    EXPECT_EQ(std::vector<Widget>(ui.widgets.begin(), ui.widgets.begin() + 8), screen) << c.input;
+    if (success) {
+      EXPECT_EQ(ui.widgets.back().kind, Widget::Kind::picture) << c.input;
+    }
     EXPECT_EQ(hex(quorvela::testing::read_file(output)), c.output_hex) << c.input;
   }
 }
@@ -256,6 +272,108 @@ TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
     EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}})) << press;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "CE0001.INT"));
+}
+
+// The picture under the status line: what CE0001.INT holds after the last success.
+class Preview : public ::testing::Test {
+ protected:
+  // One frame with a click on `press`, whose dialog returns a file holding `input`.
+  const std::vector<Widget>& convert(std::string_view press, std::string_view input) {
+    quorvela::testing::write_file(scratch.path() / "input", input);
+    dialog.answers = {scratch.at("input")};
+    return frame(press);
+  }
+  const std::vector<Widget>& frame(std::optional<std::string_view> press = std::nullopt) {
+    ui.begin_frame(press ? std::optional<std::string>(*press) : std::nullopt);
+    app.update(ui);
+    return ui.widgets;
+  }
+  static picture::ZonePicture picture_of(const std::vector<PointRecord>& records, float scale = 1) {
+    return picture::build_zone_picture(records, picture::preview_layout, scale);
+  }
+
+  quorvela::testing::ScratchDir scratch;
+  RecordingUi ui;
+  ScriptedDialog dialog{ui};
+  ConverterApp app{dialog, main_screen_buttons(), scratch.directory()};
+};
+
+constexpr std::string_view three_points_kml =
+    "<kml><Placemark><coordinates>37.617778,55.755826 30.3141,59.9386 -0.5,-33.25</coordinates></Placemark></kml>";
+const std::vector<PointRecord> three_points = {{55755826, 37617778}, {59938600, 30314100}, {-33250000, -500000}};
+const Status three_points_status{"Успешно: 3 точек записано, 0 ошибок, 24 байт -> CE0001.INT", {0, 255, 0, 255}};
+
+TEST_F(Preview, NoneBeforeTheFirstSuccessThenThePictureOfTheFile) {
+  EXPECT_EQ(frame(), expected_screen(std::nullopt));
+  EXPECT_FALSE(app.preview);
+  // A failure first shows no picture either.
+  const Status failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
+  EXPECT_EQ(convert(kml_text, "<kml><a></b></kml>"), expected_screen(failure));
+
+  const picture::ZonePicture expected = picture_of(three_points);
+  EXPECT_EQ(convert(kml_text, three_points_kml), expected_screen(three_points_status, expected));
+  EXPECT_EQ(frame(), expected_screen(three_points_status, expected));  // and it stays
+  // The picture holds the file's records: their count, their box and its corner texts.
+  const picture::ZonePicture& shown = *ui.widgets.back().zone;
+  EXPECT_EQ(shown.record_count, 3u);
+  EXPECT_EQ(shown.bounds, (picture::Bounds{-33250000, 59938600, -500000, 37617778}));
+  ASSERT_EQ(shown.labels.size(), 2u);
+  EXPECT_EQ(shown.labels[0].text, "59.938600, -0.500000");
+  EXPECT_EQ(shown.labels[1].text, "-33.250000, 37.617778");
+  EXPECT_EQ(shown.line.size(), 3u);
+}
+
+TEST_F(Preview, AFailureOrACancelKeepsItAndTheNextSuccessReplacesIt) {
+  convert(kml_text, three_points_kml);
+  const picture::ZonePicture first = picture_of(three_points);
+  const Status xml_failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
+  const struct {
+    std::string_view press;
+    std::optional<std::string> input;  // nothing: the dialog is cancelled
+    Status status;
+  } steps[] = {
+      {txt_text, "1,2\nx,3\n", {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+      {kml_text, std::nullopt, {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+      {kml_text, "<kml><a></b></kml>", xml_failure},
+  };
+  for (const auto& s : steps) {
+    if (s.input) {
+      convert(s.press, *s.input);
+    } else {
+      dialog.answers = {std::nullopt};
+      frame(s.press);
+    }
+    EXPECT_EQ(ui.widgets, expected_screen(s.status, first)) << s.press;
+    EXPECT_EQ(hex(quorvela::testing::read_file(scratch.path() / "CE0001.INT")),
+              "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01 30 A5 04 FE E0 5E F8 FF");
+  }
+  // A file that cannot be opened fails the XML form too.
+  dialog.answers = {scratch.at("missing.xml")};
+  frame(xml_text);
+  EXPECT_EQ(ui.widgets.back(), testing::picture(first));
+  EXPECT_EQ(convert(txt_text, "10.5,-20.25\n"),
+            expected_screen(Status{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}},
+                            picture_of({{-20250000, 10500000}})));
+}
+
+TEST_F(Preview, IsBuiltForThePixelsOfTheDisplay) {
+  ui.scale = 2;
+  convert(kml_text, three_points_kml);
+  const picture::ZonePicture& shown = *ui.widgets.back().zone;
+  EXPECT_EQ(shown, picture_of(three_points, 2));
+  EXPECT_EQ(shown.width, 1280);
+  EXPECT_EQ(shown.height, 520);
+  EXPECT_EQ(shown.label_size, 26);
+}
+
+TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
+  EXPECT_EQ(convert(kml_text, "<kml></kml>"),
+            expected_screen(Status{"Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", {0, 255, 0, 255}},
+                            picture_of({})));
+  const picture::ZonePicture& shown = *ui.widgets.back().zone;
+  EXPECT_TRUE(shown.line.empty());
+  ASSERT_EQ(shown.labels.size(), 1u);
+  EXPECT_EQ(shown.labels[0].text, "Нет точек");
 }
 
 // A conversion that runs out of memory shows the system's text in red and keeps the file.

@@ -16,12 +16,13 @@
 namespace quorvela::testing {
 
 struct Widget {
-  enum class Kind { space, label, button };
+  enum class Kind { space, label, button, picture };
   Kind kind;
   std::string text;
   float height = 0;    // of a space
   LabelStyle style{};  // of a label
   Size min_size{};     // of a button
+  std::optional<picture::ZonePicture> zone{};  // of a picture
 
   friend bool operator==(const Widget&, const Widget&) = default;
 };
@@ -29,10 +30,14 @@ struct Widget {
 inline Widget space(float height) { return {Widget::Kind::space, "", height, {}, {}}; }
 inline Widget label(std::string text, LabelStyle style) { return {Widget::Kind::label, std::move(text), 0, style, {}}; }
 inline Widget button(std::string text, Size min_size) { return {Widget::Kind::button, std::move(text), 0, {}, min_size}; }
+inline Widget picture(picture::ZonePicture zone) { return {Widget::Kind::picture, "", 0, {}, {}, std::move(zone)}; }
 
 inline std::ostream& operator<<(std::ostream& out, const Widget& w) {
   switch (w.kind) {
     case Widget::Kind::space: return out << "space(" << w.height << ")";
+    case Widget::Kind::picture:
+      return out << "picture(" << w.zone->width << "x" << w.zone->height << ", " << w.zone->record_count
+                 << " records, " << w.zone->line.size() << " points kept, " << w.zone->labels.size() << " labels)";
     case Widget::Kind::button:
       return out << "button(\"" << w.text << "\", " << w.min_size.width << "x" << w.min_size.height << ")";
     case Widget::Kind::label:
@@ -63,6 +68,10 @@ class RecordingUi final : public Ui {
     widgets.push_back(testing::button(std::string(text), min_size));
     return press_ && *press_ == text;
   }
+  float pixels_per_point() const override { return scale; }
+  void picture(const picture::ZonePicture& zone) override { widgets.push_back(testing::picture(zone)); }
+
+  float scale = 1;  // what pixels_per_point reports
 
   std::vector<Widget> widgets;
 

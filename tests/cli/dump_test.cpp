@@ -159,7 +159,7 @@ TEST(Dump, LargeFileCrossesEveryReadBoundary) {
 TEST(Dump, FileNotWholeRecordsIsAnError) {
   WorkingScratchDir dir;
   write_file("CE0001.INT", records(known_points).substr(0, 13));
-  for (const char* form : {"text", "csv", "geojson"}) {
+  for (const char* form : {"text", "csv", "geojson", "kml", "svg"}) {
     const CliRun run = run_cli({"dump", "--as", form});
     EXPECT_EQ(run.exit_status, 1) << form;
     EXPECT_EQ(run.out, "") << form;
@@ -177,6 +177,9 @@ TEST(Dump, UnreadableFilesGiveTheSystemsText) {
       {{"dump"}, "quorvela-cli: CE0001.INT: " + os_error_text({ENOENT}) + "\n"},
       {{"dump", "nothing.int"}, "quorvela-cli: nothing.int: " + os_error_text({ENOENT}) + "\n"},
       {{"dump", "folder"}, "quorvela-cli: folder: " + os_error_text({folder_input_error_code}) + "\n"},
+      {{"dump", "--as", "kml"}, "quorvela-cli: CE0001.INT: " + os_error_text({ENOENT}) + "\n"},
+      {{"dump", "--as", "svg"}, "quorvela-cli: CE0001.INT: " + os_error_text({ENOENT}) + "\n"},
+      {{"dump", "--as", "svg", "folder"}, "quorvela-cli: folder: " + os_error_text({folder_input_error_code}) + "\n"},
   };
   for (const auto& c : cases) {
     const CliRun run = run_cli(c.arguments);

@@ -46,7 +46,7 @@ TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
        "quorvela-cli: no such directory: nowhere\n" + convert_hint},
       {{"convert", "-C", "CE0001.INT", "zone.kml"},
        "quorvela-cli: not a directory: CE0001.INT\n" + convert_hint},
-      {{"dump", "--as", "xml"}, "quorvela-cli: unknown form 'xml'; use text, csv or geojson\n" + dump_hint},
+      {{"dump", "--as", "xml"}, "quorvela-cli: unknown form 'xml'; use text, csv, geojson, kml or svg\n" + dump_hint},
       {{"dump", "a.int", "b.int"},
        "quorvela-cli: The following argument was not expected: b.int\n" + dump_hint},
       {{"dump", "--bogus"},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window program in a real window: its own Xvfb, a fresh HOME and working directory, clicks
-# and typing through xdotool, the real GTK dialog, and the status line read from screenshot pixels.
+# and typing through xdotool, the real GTK dialog, and the status line and the picture under it
+# read from screenshot pixels.
 # Usage: gui_test.sh QUORVELA X11_CLOSE_WINDOW FIXTURE_DIR [SCREENSHOT_OUT]
 set -euo pipefail
 
@@ -102,6 +103,17 @@ status_is() {
 }
 band_snapshot() { import -window root -crop "$status_band" +repage "rgb:$1"; }
 
+# The picture of CE0001.INT under the status line, found by the amber of its dots.
+preview_band=720x262+0+284
+preview_dots() {
+  import -window root -crop "$preview_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (r >= 200 && g >= 140 && g <= 230 && b <= 120) dots++ }
+      END { print dots + 0 }'
+}
+preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
+preview_snapshot() { import -window root -crop "$preview_band" +repage "rgb:$1"; }
+
 click() {
   xdotool windowfocus --sync "$main"
   xdotool mousemove --window "$main" "$1" "$2"
@@ -157,6 +169,7 @@ heading_band=720x40+0+25
 painted() { [ "$(import -window root -crop "$heading_band" +repage txt:- 2>/dev/null | grep -c '#FFFFFF')" -gt 100 ]; }
 wait_for 15 painted || fail "the heading was not drawn"
 status_is none || fail "a status line is shown at start"
+[ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
 
 step "KML: a picked file is converted and the status turns green"
 cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$work/"
@@ -165,11 +178,8 @@ choose_file "$work/ZONE.KML"
 wait_for 15 status_is green || fail "the status line did not turn green"
 expected="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
 [ "$(int_file_hex)" = "$expected" ] || fail "CE0001.INT holds $(int_file_hex), expected $expected"
-if [ -n "$screenshot_out" ]; then
-  xdotool mousemove 1200 1000  # no button hovered in the picture
-  sleep 0.5
-  import -window "$main" "$screenshot_out"
-fi
+wait_for 15 preview_shown || fail "no picture of CE0001.INT under the status line"
+preview_snapshot "$work/preview.rgb"
 
 step "a cancelled dialog leaves the green status as it was"
 band_snapshot "$work/green.rgb"
@@ -185,6 +195,8 @@ click "${kml_button[@]}"
 choose_file "$work/broken.kml"
 wait_for 15 status_is red || fail "the status line did not turn red"
 [ "$(int_file_hex)" = "$expected" ] || fail "CE0001.INT changed after a failed conversion: $(int_file_hex)"
+preview_snapshot "$work/preview_after_failure.rgb"
+cmp -s "$work/preview.rgb" "$work/preview_after_failure.rgb" || fail "the picture changed after a failed conversion"
 
 step "a click on the window while the dialog holds it is dropped, not replayed"
 click "${kml_button[@]}"
@@ -204,6 +216,17 @@ xdotool key Return
 choose_file "$work/zones.xml"
 wait_for 15 status_is green || fail "the status line did not turn green after the XML conversion"
 [ "$(int_file_hex)" = "28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT holds $(int_file_hex) after the XML conversion"
+
+if [ -n "$screenshot_out" ]; then
+  step "the picture of a zone's outline, for the README"
+  cp "$fixtures/zone-outline.kml" "$work/"
+  click "${kml_button[@]}"
+  choose_file "$work/zone-outline.kml"
+  wait_for 15 status_is green || fail "the status line did not turn green for the zone's outline"
+  xdotool mousemove 1200 1000  # no button hovered in the picture
+  sleep 0.5
+  import -window "$main" "$screenshot_out"
+fi
 
 step "closing the window ends the program with status 0"
 "$closer" "$main"

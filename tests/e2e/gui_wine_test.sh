@@ -163,6 +163,20 @@ converted_to() {
 }
 status_is none || fail "a status line is shown at start"
 
+# The picture of CE0001.INT fills the window below the status band; found by its amber dots.
+window_height=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, size, "x"); print size[2] }')
+preview_top=$((status_top + 60))
+preview_band="${width}x$((window_height - preview_top))+0+${preview_top}"
+preview_dots() {
+  import -window "$main" -crop "$preview_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (r >= 200 && g >= 140 && g <= 230 && b <= 120) dots++ }
+      END { print dots + 0 }'
+}
+preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
+preview_snapshot() { import -window "$main" -crop "$preview_band" +repage "rgb:$1"; }
+[ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
+
 click() {
   band_snapshot "$work/before.rgb"
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
@@ -228,6 +242,7 @@ filter_columns >"$work/filter.kml"
 choose_file "$data/ZONE.KML"
 kml_bytes="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
 converted_to green "$kml_bytes"
+wait_for 20 preview_shown || fail "no picture of CE0001.INT under the status line"
 
 step "the window waits for events: idle CPU"
 xdotool mousemove 1500 1100
@@ -254,11 +269,15 @@ click "${txt_button[@]}"
 choose_file "$data/points.txt"
 txt_bytes="50 0C 4B 03 60 34 3C 02 30 08 A4 00 B8 17 FE FF"
 converted_to green "$txt_bytes"
+sleep 0.5
+preview_snapshot "$work/preview.rgb"
 
-step "a broken file turns the line red and keeps CE0001.INT"
+step "a broken file turns the line red and keeps CE0001.INT and its picture"
 click "${kml_button[@]}"
 choose_file "$data/broken.kml"
 converted_to red "$txt_bytes"
+preview_snapshot "$work/preview_after_failure.rgb"
+cmp -s "$work/preview.rgb" "$work/preview_after_failure.rgb" || fail "the picture changed after a failed conversion"
 
 step "a click on the window while the dialog holds it is dropped, not replayed"
 click "${kml_button[@]}"

@@ -1,0 +1,66 @@
+#include "picture/projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quorvela::picture {
+namespace {
+
+constexpr double micro = 1e-6;
+
+}  // namespace
+
+std::optional<Bounds> bounds_of(std::span<const PointRecord> records) {
+  if (records.empty()) return std::nullopt;
+  Bounds b{records[0].latitude, records[0].latitude, records[0].longitude, records[0].longitude};
+  for (const PointRecord& r : records) {
+    b.south = std::min(b.south, r.latitude);
+    b.north = std::max(b.north, r.latitude);
+    b.west = std::min(b.west, r.longitude);
+    b.east = std::max(b.east, r.longitude);
+  }
+  return b;
+}
+
+double longitude_stretch(double mid_latitude) {
+  const double limited = std::clamp(std::abs(mid_latitude), 0.0, stretch_limit_latitude);
+  return std::cos(limited * std::numbers::pi / 180.0);
+}
+
+Projection::Projection(const Bounds& bounds, const Rect& area)
+    : west_(bounds.west * micro), north_(bounds.north * micro) {
+  // Widened to double before subtracting: the spans of int32 values overflow int32.
+  const double lat_span = (static_cast<double>(bounds.north) - bounds.south) * micro;
+  const double lon_span = (static_cast<double>(bounds.east) - bounds.west) * micro;
+  stretch_ = longitude_stretch((static_cast<double>(bounds.north) + bounds.south) * 0.5 * micro);
+  const double area_width = std::max(0.0, static_cast<double>(area.width()));
+  const double area_height = std::max(0.0, static_cast<double>(area.height()));
+  const double x_span = lon_span * stretch_;
+  if (x_span > 0 && lat_span > 0) {
+    pixels_per_degree_ = std::min(area_width / x_span, area_height / lat_span);
+  } else if (x_span > 0) {
+    pixels_per_degree_ = area_width / x_span;
+  } else if (lat_span > 0) {
+    pixels_per_degree_ = area_height / lat_span;
+  } else {
+    pixels_per_degree_ = 0;
+  }
+  width_ = x_span * pixels_per_degree_;
+  height_ = lat_span * pixels_per_degree_;
+  left_ = area.min.x + (area_width - width_) * 0.5;
+  top_ = area.min.y + (area_height - height_) * 0.5;
+}
+
+Point Projection::place(PointRecord record) const {
+  const double x = left_ + (record.longitude * micro - west_) * stretch_ * pixels_per_degree_;
+  const double y = top_ + (north_ - record.latitude * micro) * pixels_per_degree_;
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+Rect Projection::drawn_bounds() const {
+  return {{static_cast<float>(left_), static_cast<float>(top_)},
+          {static_cast<float>(left_ + width_), static_cast<float>(top_ + height_)}};
+}
+
+}  // namespace quorvela::picture

@@ -1,0 +1,150 @@
+#include "picture/svg_picture.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace quorvela::picture {
+namespace {
+
+// Pixel positions with two decimals at most: finer than any screen, and short.
+void append_number(std::string& out, float value) {
+  const double rounded = std::round(static_cast<double>(value) * 100.0) / 100.0;
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, rounded == 0 ? 0.0 : rounded).ptr;
+  out.append(digits, end);
+}
+
+void append_attribute(std::string& out, const char* name, float value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_number(out, value);
+  out += '"';
+}
+
+void append_color(std::string& out, const char* name, Color color) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", color.red, color.green, color.blue);
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += hex;
+  out += '"';
+  if (color.alpha != 255) {
+    out += ' ';
+    out += name;
+    out += "-opacity=\"";
+    append_number(out, static_cast<float>(color.alpha) / 255.0f);
+    out += '"';
+  }
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+}
+
+const char* anchor_of(Align align) {
+  switch (align) {
+    case Align::left: return "start";
+    case Align::center: return "middle";
+    case Align::right: return "end";
+  }
+  return "start";
+}
+
+// Where the window's font puts the baseline below the top of a line of text, per unit of size.
+constexpr float baseline_per_size = 0.8f;
+
+}  // namespace
+
+std::string svg_document(const ZonePicture& picture) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  append_attribute(out, "width", picture.width);
+  append_attribute(out, "height", picture.height);
+  out += " viewBox=\"0 0 ";
+  append_number(out, picture.width);
+  out += ' ';
+  append_number(out, picture.height);
+  out += "\">\n";
+
+  out += "<rect";
+  append_attribute(out, "width", picture.width);
+  append_attribute(out, "height", picture.height);
+  append_color(out, "fill", picture.palette.background);
+  out += "/>\n";
+
+  if (picture.drawn_bounds) {
+    const Rect& r = *picture.drawn_bounds;
+    out += "<rect";
+    append_attribute(out, "x", r.min.x);
+    append_attribute(out, "y", r.min.y);
+    append_attribute(out, "width", r.width());
+    append_attribute(out, "height", r.height());
+    out += " fill=\"none\"";
+    append_color(out, "stroke", picture.palette.bounds);
+    append_attribute(out, "stroke-width", picture.line_width);
+    out += "/>\n";
+  }
+
+  if (picture.joined && picture.line.size() > 1) {
+    out += "<polyline fill=\"none\"";
+    append_color(out, "stroke", picture.palette.line);
+    append_attribute(out, "stroke-width", picture.line_width);
+    out += " stroke-linejoin=\"round\" points=\"";
+    for (std::size_t i = 0; i < picture.line.size(); ++i) {
+      if (i > 0) out += ' ';
+      append_number(out, picture.line[i].x);
+      out += ',';
+      append_number(out, picture.line[i].y);
+    }
+    out += "\"/>\n";
+  }
+
+  if (!picture.line.empty()) {
+    // One path of squares, each centred on its point, as the window draws them.
+    out += "<path";
+    append_color(out, "fill", picture.palette.dot);
+    out += " d=\"";
+    const float half = picture.dot_size / 2;
+    for (const Point& p : picture.line) {
+      out += 'M';
+      append_number(out, p.x - half);
+      out += ' ';
+      append_number(out, p.y - half);
+      out += 'h';
+      append_number(out, picture.dot_size);
+      out += 'v';
+      append_number(out, picture.dot_size);
+      out += 'h';
+      append_number(out, -picture.dot_size);
+      out += 'z';
+    }
+    out += "\"/>\n";
+  }
+
+  for (const Label& label : picture.labels) {
+    out += "<text";
+    append_attribute(out, "x", label.at.x);
+    append_attribute(out, "y", label.at.y + picture.label_size * baseline_per_size);
+    append_attribute(out, "font-size", picture.label_size);
+    out += " font-family=\"DejaVu Sans, Segoe UI, sans-serif\" text-anchor=\"";
+    out += anchor_of(label.align);
+    out += '"';
+    append_color(out, "fill", picture.palette.label);
+    out += '>';
+    append_escaped(out, label.text);
+    out += "</text>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace quorvela::picture

@@ -1,0 +1,68 @@
+// The SVG form of a picture: the same shapes, sizes and colours as the window draws, and texts
+// escaped for XML.
+#include "picture/svg_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvela::picture {
+namespace {
+
+constexpr Layout small{200, 100, 10, 2, 1, 1000, 1};
+
+TEST(SvgPicture, TheWholeDocumentOfASmallZone) {
+  const std::vector<PointRecord> zone = {{1000000, -1000000}, {-1000000, 1000000}, {0, 500000}};
+  EXPECT_EQ(svg_document(build_zone_picture(zone, small, 1)),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" viewBox=\"0 0 200 100\">\n"
+            "<rect width=\"200\" height=\"100\" fill=\"#1a1a1e\"/>\n"
+            "<rect x=\"65\" y=\"15\" width=\"70\" height=\"70\" fill=\"none\" stroke=\"#464650\" stroke-width=\"1\"/>\n"
+            "<polyline fill=\"none\" stroke=\"#5aa0ff\" stroke-width=\"1\" stroke-linejoin=\"round\" "
+            "points=\"65,15 135,85 117.5,50\"/>\n"
+            "<path fill=\"#ffbe3c\" d=\"M64 14h2v2h-2zM134 84h2v2h-2zM116.5 49h2v2h-2z\"/>\n"
+            "<text x=\"65\" y=\"10\" font-size=\"10\" font-family=\"DejaVu Sans, Segoe UI, sans-serif\" "
+            "text-anchor=\"start\" fill=\"#aaaab4\">1.000000, -1.000000</text>\n"
+            "<text x=\"135\" y=\"96\" font-size=\"10\" font-family=\"DejaVu Sans, Segoe UI, sans-serif\" "
+            "text-anchor=\"end\" fill=\"#aaaab4\">-1.000000, 1.000000</text>\n"
+            "</svg>\n");
+}
+
+TEST(SvgPicture, AnEmptyFileGivesTheBoxAndItsText) {
+  EXPECT_EQ(svg_document(build_zone_picture({}, small, 1)),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" viewBox=\"0 0 200 100\">\n"
+            "<rect width=\"200\" height=\"100\" fill=\"#1a1a1e\"/>\n"
+            "<text x=\"100\" y=\"53\" font-size=\"10\" font-family=\"DejaVu Sans, Segoe UI, sans-serif\" "
+            "text-anchor=\"middle\" fill=\"#aaaab4\">Нет точек</text>\n"
+            "</svg>\n");
+}
+
+TEST(SvgPicture, OnePointIsADotWithoutALine) {
+  const std::vector<PointRecord> one = {{0, 0}};
+  const std::string svg = svg_document(build_zone_picture(one, small, 1));
+  EXPECT_EQ(svg.find("<polyline"), std::string::npos);
+  EXPECT_NE(svg.find("<path fill=\"#ffbe3c\" d=\"M99 49h2v2h-2z\"/>"), std::string::npos) << svg;
+}
+
+TEST(SvgPicture, PointsNotJoinedAreDotsOnly) {
+  const std::vector<PointRecord> zone = {{1000000, -1000000}, {-1000000, 1000000}};
+  ZonePicture p = build_zone_picture(zone, small, 1);
+  p.joined = false;
+  const std::string svg = svg_document(p);
+  EXPECT_EQ(svg.find("<polyline"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path fill=\"#ffbe3c\" d=\"M64 14h2v2h-2zM134 84h2v2h-2z\"/>"), std::string::npos) << svg;
+}
+
+TEST(SvgPicture, TextsAndTranslucentColoursAreWrittenForXml) {
+  ZonePicture p = build_zone_picture({}, small, 1);
+  p.labels = {{"a < b & c > d", {1.255f, 2}, Align::left}};
+  p.palette.label = {255, 0, 128, 51};
+  const std::string svg = svg_document(p);
+  EXPECT_NE(svg.find("<text x=\"1.25\" y=\"10\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("fill=\"#ff0080\" fill-opacity=\"0.2\">a &lt; b &amp; c &gt; d</text>"), std::string::npos)
+      << svg;
+}
+
+}  // namespace
+}  // namespace quorvela::picture
