@@ -142,11 +142,18 @@ choose_file() {
   done
   fail "the file dialog did not close after choosing $1"
 }
+# Escape too may be lost under load: pressed again while the dialog stays open, three times.
 cancel_dialog() {
   focus_dialog
   sleep 0.2
-  xdotool key Escape
-  wait_for 15 dialog_closed || fail "the file dialog did not close on Escape"
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool key Escape
+    if wait_for 5 dialog_closed; then return 0; fi
+    echo "   step $step_number: the dialog is still open after Escape (try $attempt of 3)"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  done
+  fail "the file dialog did not close on Escape"
 }
 int_file_hex() { od -An -v -tx1 "$cwd/CE0001.INT" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
@@ -188,6 +195,9 @@ for ((step_number = 1; step_number <= steps; step_number++)); do
   [ "$(int_file_hex)" = "${bytes_of[$holds]}" ] ||
     fail "$button $input: CE0001.INT holds $(int_file_hex), expected ${bytes_of[$holds]}"
   kill -0 "$pid" 2>/dev/null || fail "the program is gone"
+  if [ $((step_number % 20)) -eq 0 ]; then
+    echo "step $step_number: RSS $(rss_kib) KiB, $(fd_count) descriptors ($((SECONDS - started)) s)"
+  fi
   if [ "$step_number" -eq 20 ]; then
     rss_first=$(rss_kib)
     fds_first=$(fd_count)
