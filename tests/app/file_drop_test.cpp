@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,23 +34,29 @@ struct Outcome {
   std::string status_text;
   Rgba status_color;
   std::string output_hex;
+  std::optional<picture::ZonePicture> zone{};  // the picture under the status line, if any
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   return out << '"' << o.status_text << "\" rgba " << int{o.status_color.red} << "," << int{o.status_color.green}
-             << "," << int{o.status_color.blue} << " [" << o.output_hex << "]";
+             << "," << int{o.status_color.blue} << " [" << o.output_hex << "]"
+             << (o.zone ? " picture of " + std::to_string(o.zone->record_count) + " records" : " no picture");
 }
 
 std::filesystem::path utf8_path(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-// The status line is the last widget of a frame once there is a status.
+// The whole screen with its status line, and the picture under it after a success.
 Outcome shown(const RecordingUi& ui, const ScratchDir& scratch) {
-  const testing::Widget& last = ui.widgets.back();
-  EXPECT_EQ(last.kind, testing::Widget::Kind::label);
-  return {last.text, last.style.color.value_or(Rgba{}), hex(read_file(scratch.path() / "CE0001.INT"))};
+  constexpr std::size_t status_line = 7;
+  EXPECT_TRUE(ui.widgets.size() == status_line + 1 || ui.widgets.size() == status_line + 3) << ui.widgets.size();
+  const testing::Widget& status = ui.widgets.at(status_line);
+  EXPECT_EQ(status.kind, testing::Widget::Kind::label);
+  Outcome outcome{status.text, status.style.color.value_or(Rgba{}), hex(read_file(scratch.path() / "CE0001.INT"))};
+  if (ui.widgets.back().kind == testing::Widget::Kind::picture) outcome.zone = ui.widgets.back().zone;
+  return outcome;
 }
 
 // Drops the paths on a fresh screen writing into the scratch folder, then paints one frame.
@@ -62,7 +69,6 @@ Outcome drop(const ScratchDir& scratch, std::vector<std::string> paths) {
   ui.begin_frame();
   app.update(ui);
   EXPECT_TRUE(dialog.calls.empty());
-  EXPECT_EQ(ui.widgets.size(), 8u);  // the whole screen, the status line last
   return shown(ui, scratch);
 }
 
@@ -107,7 +113,12 @@ TEST(FileDrop, OneFileConvertsAsItsFormsButtonWouldInAnyLetterCase) {
     write_file(scratch.path() / utf8_path(c.name), c.content);
     const std::string path = scratch.at(c.name);
     const Outcome dropped = drop(scratch, {path});
-    EXPECT_EQ(dropped, c.expected) << c.name;
+    // A success shows the picture of the file, as the button does; the comparison with the
+    // button's outcome below checks that it is the same picture.
+    EXPECT_EQ(dropped.zone.has_value(), c.expected.status_color == success_color) << c.name;
+    Outcome without_picture = dropped;
+    without_picture.zone.reset();
+    EXPECT_EQ(without_picture, c.expected) << c.name;
     EXPECT_EQ(dropped, pick(scratch, c.button, path)) << c.name;
   }
 }
@@ -247,6 +258,28 @@ TEST(FileDrop, IsHandledOnceInTheNextFrameAndANewDropReplacesTheStatus) {
   EXPECT_EQ(app.status_text, "Успешно: 16 байт записано -> CE0001.INT");
   EXPECT_EQ(app.status_color, success_color);
   EXPECT_TRUE(dialog.calls.empty());
+}
+
+TEST(FileDrop, ARefusedDropKeepsThePictureOfTheLastConversion) {
+  ScratchDir scratch;
+  write_file(scratch.path() / "a.txt", "1,2\n3,4\n");
+  RecordingUi ui;
+  ScriptedDialog dialog{ui};
+  ConverterApp app{dialog, main_screen_buttons(), scratch.directory()};
+  app.drop_files({scratch.at("a.txt")});
+  ui.begin_frame();
+  app.update(ui);
+  const Outcome converted = shown(ui, scratch);
+  ASSERT_TRUE(converted.zone);
+  EXPECT_EQ(converted.zone->record_count, 2u);
+
+  app.drop_files({scratch.at("a.csv")});
+  ui.begin_frame();
+  app.update(ui);
+  const Outcome refused = shown(ui, scratch);
+  EXPECT_EQ(refused.status_color, failure_color);
+  EXPECT_EQ(refused.output_hex, converted.output_hex);
+  EXPECT_EQ(refused.zone, converted.zone);
 }
 
 }  // namespace
