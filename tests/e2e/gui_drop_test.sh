@@ -59,7 +59,7 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvela$' | head
 # Inputs in a folder whose name has Cyrillic letters and a space.
 data="$work/Данные зоны"
 mkdir -p "$data"
-cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$data/"
+cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$fixtures/zone.kmz" "$data/"
 cp "$fixtures/ZONE.KML" "$data/zone.csv"
 printf 'zone points\n37.5,55.25\nno comma here\n-0.125,10.75\n' >"$data/points.TXT"
 
@@ -126,8 +126,9 @@ step "   an XML file"
 drop green "$xml_bytes" "$data/zones.xml"
 step "   a folder"
 drop red "$xml_bytes" "$data"
+step "   a KMZ archive: the KML inside it"
+drop green "$kml_bytes" "$data/zone.kmz"
 step "   a broken KML file: the reader's error"
-drop green "$kml_bytes" "$data/ZONE.KML"
 drop red "$kml_bytes" "$data/broken.kml"
 
 dialog_id() {

@@ -75,7 +75,7 @@ cp /usr/share/wine/fonts/tahoma.ttf "$fonts/"
 data="$work/Данные зоны"
 cwd="$work/cwd"
 mkdir -p "$data" "$cwd"
-cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$data/"
+cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$fixtures/zone.kmz" "$data/"
 cp "$fixtures/ZONE.KML" "$data/zone.csv"
 printf 'zone points\n37.5,55.25\nno comma here\n-0.125,10.75\n' >"$data/points.txt"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -323,6 +323,7 @@ dropped() {
 }
 dropped green "$kml_bytes" "$data/ZONE.KML"
 dropped red "$kml_bytes" "$data/zone.csv"
+dropped green "$kml_bytes" "$data/zone.kmz"
 dropped green "$txt_bytes" "$data/points.txt"
 dropped red "$txt_bytes" "$data/ZONE.KML" "$data/zones.xml"
 dropped green "28 97 92 03 74 8E CE 01" "$data/zones.xml"
