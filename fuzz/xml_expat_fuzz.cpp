@@ -17,8 +17,10 @@
 // - A processing instruction ends at the first ">" for the reader, which then requires the "?"
 //   before it, while expat reads on to "?>"; so a ">" inside one is an error for the reader.
 //   Such documents are not compared.
-// - A UTF-16 byte order mark: expat follows it even when told the input is UTF-8, and the reader
-//   takes the bytes as they are (so a UTF-16 document yields no names that match). Not compared.
+// - UTF-16: expat follows a byte order mark, and without one takes a document starting "<" NUL
+//   or NUL "<" (any NUL among its first two bytes) as UTF-16, even when told the input is UTF-8; the reader
+//   takes the bytes as they are (so a UTF-16 document yields no names that match). Not compared:
+//   a UTF-8 document cannot start so, since NUL is no XML character.
 // - A document type: the reader passes over it whole and defines no entities, so documents
 //   with one are not compared.
 // What expat rejects and the reader takes, by design, never reaches the comparison: comments
@@ -215,6 +217,13 @@ std::string first_difference(const Events& ours, const Events& theirs) {
   return "event " + std::to_string(i) + ": reader [" + at(ours) + "] expat [" + at(theirs) + "]";
 }
 
+// The starts from which expat reads UTF-16 whatever encoding it was told: a byte order mark, or
+// a NUL among the first two bytes (the byte order then follows from which one is NUL).
+bool read_as_utf16_by_expat(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  return bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0');
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -223,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReaderRun ours = read_with_pull_reader(bytes);  // runs on every input: no crash, no hang
   const ExpatRun theirs = read_with_expat(bytes);
   if (!theirs.accepted || theirs.doctype) return 0;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return 0;
+  if (read_as_utf16_by_expat(bytes)) return 0;
   if (!ours.ended && ours.declaration_error && has_gt_inside_processing_instruction(bytes)) return 0;
   require(ours.ended, "the reader fails on a document expat takes", ours.error);
   require(ours.unescape_error.empty(), "the unescape rejects a text expat takes", ours.unescape_error);
