@@ -25,13 +25,11 @@ inline std::int32_t scale_rounded(double degrees) {
   if (value >= highest) return std::numeric_limits<std::int32_t>::max();
   // Inside the range both the cut and the remainder are exact, so this is std::round: the
   // cut goes toward zero and a remainder of at least one half moves it one step away.
+  // The step is added without a branch: whether a remainder reaches one half is a coin toss
+  // in real coordinates, and a mispredicted branch per number cost more than the rest of it.
   auto whole = static_cast<std::int64_t>(value);
   const double rest = value - static_cast<double>(whole);
-  if (rest >= 0.5) {
-    ++whole;
-  } else if (rest <= -0.5) {
-    --whole;
-  }
+  whole += static_cast<std::int64_t>(rest >= 0.5) - static_cast<std::int64_t>(rest <= -0.5);
   return static_cast<std::int32_t>(whole);  // still within the range: see the clamps above
 }
 
