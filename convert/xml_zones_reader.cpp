@@ -3,7 +3,6 @@
 // well-formed tag is scanned once. Values are parsed in place.
 #include "convert/xml_zones_reader.h"
 
-#include <optional>
 #include <span>
 #include <string>
 
@@ -20,10 +19,18 @@ namespace {
 // attribute): every scan yields the same items in the same order, so the first item of each
 // name is the same either way. A repeated name is such an error, and it always follows the
 // first item of that name, so the repeat check cannot change the values.
+// A missing attribute is a view with no data (a found value, even an empty one, points into the
+// tag). Plain views rather than optionals: copying an optional's flag byte and then its 16
+// bytes back stalled on store forwarding at every zone.
 struct ZoneValues {
-  std::optional<std::string_view> lat;
-  std::optional<std::string_view> lon;
+  std::string_view lat;
+  std::string_view lon;
 };
+
+bool found(std::string_view value) { return value.data() != nullptr; }
+
+// A found value as a view that counts as found even when it is empty.
+std::string_view found_view(std::string_view value) { return found(value) ? value : std::string_view(""); }
 
 bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -33,9 +40,8 @@ bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 // the attribute scan would take them (no quote can stand there: every quote outside a value
 // opens one). Nothing when a gap is anything else, or the quotes kept end before both names
 // were found: then the attribute scan decides.
-std::optional<ZoneValues> values_at_quotes(std::string_view content, std::span<const std::size_t> quotes,
-                                           bool all_quotes) {
-  ZoneValues values;
+bool values_at_quotes(std::string_view content, std::span<const std::size_t> quotes, bool all_quotes,
+                      ZoneValues& values) {
   const char* const data = content.data();
   std::size_t from = 0;
   for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
@@ -46,43 +52,41 @@ std::optional<ZoneValues> values_at_quotes(std::string_view content, std::span<c
     while (i != open && !is_markup_space(data[i]) && data[i] != '=') ++i;
     const std::string_view name(data + name_start, i - name_start);
     while (i != open && is_markup_space(data[i])) ++i;
-    if (i == open || data[i] != '=') return std::nullopt;
+    if (i == open || data[i] != '=') return false;
     ++i;
     while (i != open && is_markup_space(data[i])) ++i;
-    if (i != open) return std::nullopt;
+    if (i != open) return false;
     const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
-    if (!values.lat && name == "lat") {
+    if (!found(values.lat) && name == "lat") {
       values.lat = value;
-    } else if (!values.lon && name == "lon") {
+    } else if (!found(values.lon) && name == "lon") {
       values.lon = value;
     }
     // Whatever follows cannot change the first items of either name.
-    if (values.lat && values.lon) return values;
+    if (found(values.lat) && found(values.lon)) return true;
     from = quotes[k + 1] + 1;
   }
-  if (!all_quotes) return std::nullopt;
+  if (!all_quotes) return false;
   while (from != content.size() && is_markup_space(data[from])) ++from;
-  if (from != content.size()) return std::nullopt;
-  return values;
+  return from == content.size();
 }
 
-ZoneValues scanned_zone_values(std::string_view attributes) {
-  ZoneValues values;
+void scan_zone_values(std::string_view attributes, ZoneValues& values) {
   AttributeScan scan(attributes);
-  while (!values.lat || !values.lon) {
+  while (!found(values.lat) || !found(values.lon)) {
     auto item = scan.next();
     if (!item) continue;
     if (!*item) break;
     const XmlAttribute& attribute = **item;
-    if (!values.lat && attribute.name == "lat") values.lat = attribute.value;
-    if (!values.lon && attribute.name == "lon") values.lon = attribute.value;
+    if (!found(values.lat) && attribute.name == "lat") values.lat = found_view(attribute.value);
+    if (!found(values.lon) && attribute.name == "lon") values.lon = found_view(attribute.value);
   }
-  return values;
 }
 
-ZoneValues zone_values(const XmlEvent& zone) {
-  if (auto values = values_at_quotes(zone.content, zone.quotes, zone.all_quotes)) return *values;
-  return scanned_zone_values(zone.content);  // a malformed or unusual tag
+void read_zone_values(const XmlEvent& zone, ZoneValues& values) {
+  if (values_at_quotes(zone.content, zone.quotes, zone.all_quotes, values)) return;
+  values = ZoneValues{};
+  scan_zone_values(zone.content, values);  // a malformed or unusual tag
 }
 
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
@@ -92,11 +96,9 @@ constexpr std::uint64_t input_bytes_per_zone = 32;
 // number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way (the
 // decode changes only such values, and U+FFFD never parses), and an ASCII value decodes to
 // itself: parsing the raw bytes gives the same result without the decode or its check.
-std::optional<double> degrees(std::optional<std::string_view> raw) {
-  if (!raw) return std::nullopt;
-  const ParsedDecimal value = parse_decimal_fields(*raw);
-  if (!value.ok) return std::nullopt;
-  return value.value;
+ParsedDecimal degrees(std::string_view raw) {
+  if (!found(raw)) return ParsedDecimal{};
+  return parse_decimal_fields(raw);
 }
 
 }  // namespace
@@ -114,11 +116,12 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     }
     if (event->kind == XmlEventKind::end_of_file) return zones;
     if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
-    const ZoneValues values = zone_values(*event);
-    const auto latitude = degrees(values.lat);
-    const auto longitude = degrees(values.lon);
-    if (latitude && longitude) {
-      zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
+    ZoneValues values;
+    read_zone_values(*event, values);
+    const ParsedDecimal latitude = degrees(values.lat);
+    const ParsedDecimal longitude = degrees(values.lon);
+    if (latitude.ok && longitude.ok) {
+      zones.points.append(scale_truncated(latitude.value), scale_truncated(longitude.value));
     }
   }
 }
