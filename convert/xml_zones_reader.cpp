@@ -3,6 +3,8 @@
 // well-formed tag is scanned once. Values are parsed in place.
 #include "convert/xml_zones_reader.h"
 
+#include <array>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -32,7 +34,28 @@ bool found(std::string_view value) { return value.data() != nullptr; }
 // A found value as a view that counts as found even when it is empty.
 std::string_view found_view(std::string_view value) { return found(value) ? value : std::string_view(""); }
 
-bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// A name equal to a literal: the length first, then a compare of a known size, which the
+// compiler does inline (string_view's == calls memcmp with the length it is given).
+template <std::size_t N>
+bool is_name(std::string_view name, const char (&literal)[N]) {
+  return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
+// The bytes a gap between two values is read by: white space, "=", and the quote that ends
+// every gap (so the loops below need no bounds check: a gap holds no quote).
+enum : unsigned char { gap_space = 1, gap_equals = 2, gap_quote = 4 };
+
+constexpr std::array<unsigned char, 256> make_gap_classes() {
+  std::array<unsigned char, 256> table{};
+  table[' '] = table['\t'] = table['\r'] = table['\n'] = gap_space;
+  table['='] = gap_equals;
+  table['"'] = table['\''] = gap_quote;
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> gap_classes = make_gap_classes();
+
+unsigned char gap_class(char c) { return gap_classes[static_cast<unsigned char>(c)]; }
 
 // The same values from the quotes the pull reader found while it looked for the tag's end, so
 // the values themselves are not scanned again: only the few bytes between one value and the
@@ -47,19 +70,19 @@ bool values_at_quotes(std::string_view content, std::span<const std::size_t> quo
   for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
     const std::size_t open = quotes[k];
     std::size_t i = from;
-    while (i != open && is_markup_space(data[i])) ++i;
+    while (gap_class(data[i]) == gap_space) ++i;
     const std::size_t name_start = i;
-    while (i != open && !is_markup_space(data[i]) && data[i] != '=') ++i;
+    while (gap_class(data[i]) == 0) ++i;
     const std::string_view name(data + name_start, i - name_start);
-    while (i != open && is_markup_space(data[i])) ++i;
-    if (i == open || data[i] != '=') return false;
+    while (gap_class(data[i]) == gap_space) ++i;
+    if (data[i] != '=') return false;
     ++i;
-    while (i != open && is_markup_space(data[i])) ++i;
+    while (gap_class(data[i]) == gap_space) ++i;
     if (i != open) return false;
     const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
-    if (!found(values.lat) && name == "lat") {
+    if (!found(values.lat) && is_name(name, "lat")) {
       values.lat = value;
-    } else if (!found(values.lon) && name == "lon") {
+    } else if (!found(values.lon) && is_name(name, "lon")) {
       values.lon = value;
     }
     // Whatever follows cannot change the first items of either name.
@@ -67,7 +90,7 @@ bool values_at_quotes(std::string_view content, std::span<const std::size_t> quo
     from = quotes[k + 1] + 1;
   }
   if (!all_quotes) return false;
-  while (from != content.size() && is_markup_space(data[from])) ++from;
+  while (from != content.size() && gap_class(data[from]) == gap_space) ++from;
   return from == content.size();
 }
 
@@ -78,8 +101,8 @@ void scan_zone_values(std::string_view attributes, ZoneValues& values) {
     if (!item) continue;
     if (!*item) break;
     const XmlAttribute& attribute = **item;
-    if (!found(values.lat) && attribute.name == "lat") values.lat = found_view(attribute.value);
-    if (!found(values.lon) && attribute.name == "lon") values.lon = found_view(attribute.value);
+    if (!found(values.lat) && is_name(attribute.name, "lat")) values.lat = found_view(attribute.value);
+    if (!found(values.lon) && is_name(attribute.name, "lon")) values.lon = found_view(attribute.value);
   }
 }
 
@@ -115,7 +138,7 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
       return zones;  // a malformed document ends here; what came before it stands
     }
     if (event->kind == XmlEventKind::end_of_file) return zones;
-    if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
+    if (event->kind != XmlEventKind::empty_element || !is_name(event->name, "Zone")) continue;
     ZoneValues values;
     read_zone_values(*event, values);
     const ParsedDecimal latitude = degrees(values.lat);
