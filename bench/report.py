@@ -6,7 +6,7 @@ import time
 from xml.sax.saxutils import escape
 
 NOTES = "<!-- notes: kept when bench/run rewrites this file -->"
-FLOOR_SHARE = 0.8  # ours must reach this share of the floor's throughput
+FLOOR_SHARE = 0.9  # ours must reach this share of the floor's throughput
 BYTES_PER_POINT = 16
 MEMORY_ALLOWANCE_MIB = 16
 

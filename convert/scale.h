@@ -1,8 +1,10 @@
 // Degrees to stored millionths of a degree. The KML reader rounds; the text and XML zone
 // readers truncate. Both multiply once in binary64, map NaN to 0 and clamp to int32.
-// Inline and free of libm calls: they run once per number on the readers' hot paths.
+// Inline and free of libm calls (fabs and copysign are bit operations): they run once per
+// number on the readers' hot paths.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -16,23 +18,19 @@ constexpr double highest = 2147483647.0;
 
 }  // namespace scale_detail
 
-// Halves are rounded away from zero before the clamp.
+// Halves are rounded away from zero before the clamp. Adding one half of the product's sign and
+// cutting toward zero is exact from a magnitude of one half up: the sum is either exact or lies
+// in the product's own binade, so its rounding cannot reach the next whole number. Below one
+// half the answer is 0, and the sum could round up (0.49999999999999994 + 0.5 is 1.0), so
+// those take the branch, with NaN; it is rarely taken, while a branch on the remainder was a
+// coin toss per number and the old cut-convert-subtract chain was twice as long.
 inline std::int32_t scale_rounded(double degrees) {
   using namespace scale_detail;
   const double value = degrees * micro_degrees_per_degree;
-  if (value != value) return 0;  // NaN
+  if (!(std::fabs(value) >= 0.5)) return 0;  // NaN too
   if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
   if (value >= highest) return std::numeric_limits<std::int32_t>::max();
-  // Inside the range both the cut and the remainder are exact, so this is std::round: the
-  // cut goes toward zero and a remainder of at least one half moves it one step away.
-  auto whole = static_cast<std::int64_t>(value);
-  const double rest = value - static_cast<double>(whole);
-  if (rest >= 0.5) {
-    ++whole;
-  } else if (rest <= -0.5) {
-    --whole;
-  }
-  return static_cast<std::int32_t>(whole);  // still within the range: see the clamps above
+  return static_cast<std::int32_t>(value + std::copysign(0.5, value));  // within the range: see the clamps
 }
 
 // The fraction of the product is cut off toward zero.

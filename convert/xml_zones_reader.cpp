@@ -3,7 +3,8 @@
 // well-formed tag is scanned once. Values are parsed in place.
 #include "convert/xml_zones_reader.h"
 
-#include <optional>
+#include <array>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -20,12 +21,41 @@ namespace {
 // attribute): every scan yields the same items in the same order, so the first item of each
 // name is the same either way. A repeated name is such an error, and it always follows the
 // first item of that name, so the repeat check cannot change the values.
+// A missing attribute is a view with no data (a found value, even an empty one, points into the
+// tag). Plain views rather than optionals: copying an optional's flag byte and then its 16
+// bytes back stalled on store forwarding at every zone.
 struct ZoneValues {
-  std::optional<std::string_view> lat;
-  std::optional<std::string_view> lon;
+  std::string_view lat;
+  std::string_view lon;
 };
 
-bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool found(std::string_view value) { return value.data() != nullptr; }
+
+// A found value as a view that counts as found even when it is empty.
+std::string_view found_view(std::string_view value) { return found(value) ? value : std::string_view(""); }
+
+// A name equal to a literal: the length first, then a compare of a known size, which the
+// compiler does inline (string_view's == calls memcmp with the length it is given).
+template <std::size_t N>
+bool is_name(std::string_view name, const char (&literal)[N]) {
+  return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
+// The bytes a gap between two values is read by: white space, "=", and the quote that ends
+// every gap (so the loops below need no bounds check: a gap holds no quote).
+enum : unsigned char { gap_space = 1, gap_equals = 2, gap_quote = 4 };
+
+constexpr std::array<unsigned char, 256> make_gap_classes() {
+  std::array<unsigned char, 256> table{};
+  table[' '] = table['\t'] = table['\r'] = table['\n'] = gap_space;
+  table['='] = gap_equals;
+  table['"'] = table['\''] = gap_quote;
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> gap_classes = make_gap_classes();
+
+unsigned char gap_class(char c) { return gap_classes[static_cast<unsigned char>(c)]; }
 
 // The same values from the quotes the pull reader found while it looked for the tag's end, so
 // the values themselves are not scanned again: only the few bytes between one value and the
@@ -33,56 +63,53 @@ bool is_markup_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 // the attribute scan would take them (no quote can stand there: every quote outside a value
 // opens one). Nothing when a gap is anything else, or the quotes kept end before both names
 // were found: then the attribute scan decides.
-std::optional<ZoneValues> values_at_quotes(std::string_view content, std::span<const std::size_t> quotes,
-                                           bool all_quotes) {
-  ZoneValues values;
+bool values_at_quotes(std::string_view content, std::span<const std::size_t> quotes, bool all_quotes,
+                      ZoneValues& values) {
   const char* const data = content.data();
   std::size_t from = 0;
   for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
     const std::size_t open = quotes[k];
     std::size_t i = from;
-    while (i != open && is_markup_space(data[i])) ++i;
+    while (gap_class(data[i]) == gap_space) ++i;
     const std::size_t name_start = i;
-    while (i != open && !is_markup_space(data[i]) && data[i] != '=') ++i;
+    while (gap_class(data[i]) == 0) ++i;
     const std::string_view name(data + name_start, i - name_start);
-    while (i != open && is_markup_space(data[i])) ++i;
-    if (i == open || data[i] != '=') return std::nullopt;
+    while (gap_class(data[i]) == gap_space) ++i;
+    if (data[i] != '=') return false;
     ++i;
-    while (i != open && is_markup_space(data[i])) ++i;
-    if (i != open) return std::nullopt;
+    while (gap_class(data[i]) == gap_space) ++i;
+    if (i != open) return false;
     const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
-    if (!values.lat && name == "lat") {
+    if (!found(values.lat) && is_name(name, "lat")) {
       values.lat = value;
-    } else if (!values.lon && name == "lon") {
+    } else if (!found(values.lon) && is_name(name, "lon")) {
       values.lon = value;
     }
     // Whatever follows cannot change the first items of either name.
-    if (values.lat && values.lon) return values;
+    if (found(values.lat) && found(values.lon)) return true;
     from = quotes[k + 1] + 1;
   }
-  if (!all_quotes) return std::nullopt;
-  while (from != content.size() && is_markup_space(data[from])) ++from;
-  if (from != content.size()) return std::nullopt;
-  return values;
+  if (!all_quotes) return false;
+  while (from != content.size() && gap_class(data[from]) == gap_space) ++from;
+  return from == content.size();
 }
 
-ZoneValues scanned_zone_values(std::string_view attributes) {
-  ZoneValues values;
+void scan_zone_values(std::string_view attributes, ZoneValues& values) {
   AttributeScan scan(attributes);
-  while (!values.lat || !values.lon) {
+  while (!found(values.lat) || !found(values.lon)) {
     auto item = scan.next();
     if (!item) continue;
     if (!*item) break;
     const XmlAttribute& attribute = **item;
-    if (!values.lat && attribute.name == "lat") values.lat = attribute.value;
-    if (!values.lon && attribute.name == "lon") values.lon = attribute.value;
+    if (!found(values.lat) && is_name(attribute.name, "lat")) values.lat = found_view(attribute.value);
+    if (!found(values.lon) && is_name(attribute.name, "lon")) values.lon = found_view(attribute.value);
   }
-  return values;
 }
 
-ZoneValues zone_values(const XmlEvent& zone) {
-  if (auto values = values_at_quotes(zone.content, zone.quotes, zone.all_quotes)) return *values;
-  return scanned_zone_values(zone.content);  // a malformed or unusual tag
+void read_zone_values(const XmlEvent& zone, ZoneValues& values) {
+  if (values_at_quotes(zone.content, zone.quotes, zone.all_quotes, values)) return;
+  values = ZoneValues{};
+  scan_zone_values(zone.content, values);  // a malformed or unusual tag
 }
 
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
@@ -92,11 +119,9 @@ constexpr std::uint64_t input_bytes_per_zone = 32;
 // number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way (the
 // decode changes only such values, and U+FFFD never parses), and an ASCII value decodes to
 // itself: parsing the raw bytes gives the same result without the decode or its check.
-std::optional<double> degrees(std::optional<std::string_view> raw) {
-  if (!raw) return std::nullopt;
-  const ParsedDecimal value = parse_decimal_fields(*raw);
-  if (!value.ok) return std::nullopt;
-  return value.value;
+ParsedDecimal degrees(std::string_view raw) {
+  if (!found(raw)) return ParsedDecimal{};
+  return parse_decimal_fields(raw);
 }
 
 }  // namespace
@@ -113,12 +138,13 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
       return zones;  // a malformed document ends here; what came before it stands
     }
     if (event->kind == XmlEventKind::end_of_file) return zones;
-    if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
-    const ZoneValues values = zone_values(*event);
-    const auto latitude = degrees(values.lat);
-    const auto longitude = degrees(values.lon);
-    if (latitude && longitude) {
-      zones.points.append(scale_truncated(*latitude), scale_truncated(*longitude));
+    if (event->kind != XmlEventKind::empty_element || !is_name(event->name, "Zone")) continue;
+    ZoneValues values;
+    read_zone_values(*event, values);
+    const ParsedDecimal latitude = degrees(values.lat);
+    const ParsedDecimal longitude = degrees(values.lon);
+    if (latitude.ok && longitude.ok) {
+      zones.points.append(scale_truncated(latitude.value), scale_truncated(longitude.value));
     }
   }
 }

@@ -104,6 +104,9 @@ XmlPullReader::Fill XmlPullReader::refill() {
 }
 
 XmlPullReader::Fill XmlPullReader::ensure(std::size_t n) {
+  // The usual case: nothing to read, and the sentinel still stands where the last fill put it
+  // (only fill_to writes into the window).
+  if (available() >= n) return Fill::more;
   const Fill fill = fill_to(n);
   window_[end_] = '>';  // the sentinel after the unread bytes; see read_start_tag
   return fill;
@@ -161,7 +164,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
     // Text up to the next "<": white space before it is skipped, so none is ever copied.
     if (out.empty()) {
       pos_ = scan::skip_xml_white_space(base, end_, pos_);  // indentation runs, 16 bytes at a time
-      if (pos_ == end_) continue;
+      if (pos_ == end_ || base[pos_] == '<') continue;  // markup right after them: no text to look for
     }
     const void* lt = std::memchr(base + pos_, '<', available());
     const std::size_t stop = lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - base) : end_;

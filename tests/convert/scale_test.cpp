@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "convert/parse_decimal.h"
@@ -88,6 +89,25 @@ TEST(Scale, AgreesWithStdRoundAndTruncOnHalvesAndTheirNeighbours) {
     const double scaled = degrees * 1000000.0;
     EXPECT_EQ(scale_rounded(degrees), clamped(std::round(scaled))) << product;
     EXPECT_EQ(scale_truncated(degrees), clamped(std::trunc(scaled))) << product;
+  }
+}
+
+// Random products over every scale the readers meet, from far below one half (where the sum
+// with one half can round up) to beyond the int32 range, each with its neighbours.
+TEST(Scale, AgreesWithStdRoundAndTruncOnRandomProducts) {
+  std::mt19937_64 random(20240601);
+  std::uniform_real_distribution<double> exponent(-30.0, 33.0);
+  std::uniform_int_distribution<int> coin(0, 1);
+  for (int i = 0; i < 200000; ++i) {
+    double product = std::exp2(exponent(random));
+    if (coin(random) != 0) product = -product;
+    for (const double v : {product, std::nextafter(product, 0.0), std::nextafter(product, product * 2),
+                           std::floor(product) + 0.5}) {
+      const double degrees = v / 1000000.0;
+      const double scaled = degrees * 1000000.0;
+      ASSERT_EQ(scale_rounded(degrees), clamped(std::round(scaled))) << v;
+      ASSERT_EQ(scale_truncated(degrees), clamped(std::trunc(scaled))) << v;
+    }
   }
 }
 
