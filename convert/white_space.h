@@ -51,6 +51,14 @@ constexpr std::size_t white_space_length_before(std::string_view text, std::size
 
 // The text without white space at either end, as a view into the same text.
 constexpr std::string_view trim_white_space(std::string_view text) {
+  using namespace white_space_detail;
+  // The usual piece, a number: an ASCII byte that is not white space at each end leaves
+  // nothing to trim, and the loops below need not run.
+  if (!text.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    if (first < 0x80 && last < 0x80 && !is_ascii_white_space(first) && !is_ascii_white_space(last)) return text;
+  }
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end) {
