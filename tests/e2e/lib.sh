@@ -79,21 +79,28 @@ wait_for() {
   done
 }
 
-# start_xvfb SIZE: an X server of its own on a free display (it writes the number to fd 3).
+# start_xvfb SIZE: an X server of its own on a free display (it writes the number to fd 3),
+# answering clients before the test goes on.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_for 10 has_display_number || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
+  wait_for 10 x_server_answers || fail "Xvfb on $DISPLAY takes no clients: $(x_server_state)"
 }
 has_display_number() { [ -s "$work/display" ]; }
+x_server_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+# For a failure message: what the X server said, and its sockets.
+x_server_state() {
+  echo "Xvfb's stderr: $(tail -n5 "$work/xvfb.err"); sockets: $(find /tmp/.X11-unix -mindepth 1 -printf '%f ' 2>&1)"
+}
 
 # Without a window manager every window destroy under Wine takes about 2 s.
 start_window_manager() {
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  wait_for 10 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+  wait_for 10 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log"); $(x_server_state)"
 }
 wm_running() { wmctrl -m >/dev/null 2>&1; }
 
