@@ -80,9 +80,10 @@ wait_for() {
 }
 
 # start_xvfb SIZE: an X server of its own on a free display (it writes the number to fd 3),
-# answering clients before the test goes on.
+# answering clients before the test goes on. Without -noreset the server resets when its last
+# client leaves and drops a client still connecting then (openbox failed so after the probe).
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_for 10 has_display_number || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
   DISPLAY=":$(head -n1 "$work/display")"
