@@ -10,74 +10,26 @@ exe=$(realpath "$1")
 fixtures=$(realpath "$2")
 drag=$(realpath "$3")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvela-wine-gui-XXXXXX")
-xvfb_pid="" wm_pid="" app_pid="" clip_pid=""
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-cleanup() {
-  [ -z "$clip_pid" ] || kill "$clip_pid" 2>/dev/null || true
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  "$wineserver" -k >/dev/null 2>&1 || true
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "$xvfb_pid" ] && import -window root "$work/failure.png" 2>/dev/null; then
-    cp "$work/failure.png" "${TMPDIR:-/tmp}/quorvela-wine-gui-failure.png"
-    echo "screen at the failure: ${TMPDIR:-/tmp}/quorvela-wine-gui-failure.png" >&2
-  fi
-  if [ -s "$work/app.err" ]; then echo "--- program stderr:" >&2; cat "$work/app.err" >&2; fi
-  exit 1
-}
-step() { echo "-- $*"; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+start_test wine-gui
+use_wine
 now_ms() { date +%s%3N; }
 
-# wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time is up.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
 step "start an X server with a window manager"
-# Without a window manager every window destroy under Wine takes about 2 s.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-has_display_number() { [ -s "$work/display" ]; }
-wait_for 10 has_display_number || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1600x1200x24
 export HOME="$work/home"
 mkdir -p "$HOME"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_running() { wmctrl -m >/dev/null 2>&1; }
-wait_for 10 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 step "a fresh Wine prefix"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-unset LC_ALL
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p </dev/null >/dev/null 2>&1
-timeout 120 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set up the prefix"
-# Windows keeps Tahoma in its Fonts folder; Wine keeps its own outside the prefix.
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-mkdir -p "$fonts"
-cp /usr/share/wine/fonts/tahoma.ttf "$fonts/"
+start_wine_prefix "$work/prefix"
 
 # Inputs in a folder whose name has Cyrillic letters and a space; the working directory apart.
 data="$work/Данные зоны"
 cwd="$work/cwd"
-mkdir -p "$data" "$cwd"
-cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$fixtures/zone.kmz" "$data/"
-cp "$fixtures/ZONE.KML" "$data/zone.csv"
-printf 'zone points\n37.5,55.25\nno comma here\n-0.125,10.75\n' >"$data/points.txt"
+mkdir -p "$cwd"
+make_inputs "$data" points.txt
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 data_files() { (cd "$data" && sha256sum -- *); }
 data_files >"$work/data.before"
@@ -87,7 +39,11 @@ step "start the window"
 start_ms=$(now_ms)
 (cd "$cwd" && exec "$wine" "$exe" >"$work/app.out" 2>"$work/app.err") &
 app_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) || fail "no window titled Quorvela"
+find_main_window 30
+# The screen is read from the program's window: the window manager places it.
+capture=$main
+status_wait=20
+int_file_wait=20
 [ "$(xdotool getwindowname "$main")" = Quorvela ] || fail "window title is '$(xdotool getwindowname "$main")'"
 
 # The window's pixels as "x y r g b" lines.
@@ -112,9 +68,10 @@ screen_layout() {
 painted() {
   local layout
   layout=$(screen_layout)
+  local button_runs
   read -r heading_pixels runs <<<"$layout"
-  set -- $runs
-  [ "$#" -eq 3 ] && [ "$heading_pixels" -gt 300 ]
+  read -r -a button_runs <<<"$runs"
+  [ "${#button_runs[@]}" -eq 3 ] && [ "$heading_pixels" -gt 300 ]
 }
 wait_for 30 painted || fail "the heading and three buttons were not drawn: $(screen_layout)"
 echo "start-up to the painted window: $(($(now_ms) - start_ms)) ms"
@@ -132,57 +89,18 @@ read -r -a txt_button <<<"$(centre_of "$txt_run")"
 status_top=$((${xml_run#*-} + 8))
 status_band="${width}x60+0+${status_top}"
 
-# Counts the clearly green and the clearly red pixels of the status band ("GREEN RED").
-status_colours() {
-  import -window "$main" -crop "$status_band" +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
-      if (g >= 160 && r < 64 && b < 64) green++
-      if (r >= 160 && g < 64 && b < 64) red++ }
-      END { print green + 0, red + 0 }'
-}
-status_is() {
-  local green red
-  read -r green red < <(status_colours)
-  case "$1" in
-    green) [ "$green" -gt 50 ] && [ "$red" -eq 0 ] ;;
-    red) [ "$red" -gt 50 ] && [ "$green" -eq 0 ] ;;
-    none) [ "$red" -eq 0 ] && [ "$green" -eq 0 ] ;;
-  esac
-}
-band_snapshot() { import -window "$main" -crop "$status_band" +repage "rgb:$1"; }
-# converted_to COLOUR HEX: the status line has a new text in that colour and CE0001.INT holds
-# those bytes. The line may have had the same colour before, so the band must have changed.
-new_status() {
-  band_snapshot "$work/now.rgb"
-  ! cmp -s "$work/before.rgb" "$work/now.rgb" && status_is "$1"
-}
-int_file_is() { [ "$(int_file_hex)" = "$1" ]; }
-converted_to() {
-  wait_for 20 new_status "$1" || fail "the status line did not show a new $1 text"
-  wait_for 20 int_file_is "$2" || fail "CE0001.INT holds $(int_file_hex), expected $2"
-}
 status_is none || fail "a status line is shown at start"
 
 # The picture of CE0001.INT fills the window below the status band; found by its amber dots.
 window_height=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, size, "x"); print size[2] }')
 preview_top=$((status_top + 60))
 preview_band="${width}x$((window_height - preview_top))+0+${preview_top}"
-preview_dots() {
-  import -window "$main" -crop "$preview_band" +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
-      if (r >= 200 && g >= 140 && g <= 230 && b <= 120) dots++ }
-      END { print dots + 0 }'
-}
-preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
-preview_snapshot() { import -window "$main" -crop "$preview_band" +repage "rgb:$1"; }
 [ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
 
+# click X Y: as click_main, the status band noted first for converted_to.
 click() {
   band_snapshot "$work/before.rgb"
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-  xdotool mousemove --window "$main" "$1" "$2"
-  sleep 0.2
-  xdotool click 1
+  click_main "$1" "$2"
 }
 # A key held as long as a person holds it.
 press() {
@@ -191,6 +109,7 @@ press() {
   xdotool keyup "$1"
   sleep 0.1
 }
+# Wine's own open dialog, titled Open: these take the place of the GTK dialog's helpers of lib.sh.
 dialog_id() {
   local ids
   ids=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null) || return 1
@@ -200,7 +119,7 @@ dialog_closed() { ! dialog_id >/dev/null; }
 focus_dialog() {
   wait_for 20 dialog_id >/dev/null || fail "the file dialog did not open"
   dialog=$(dialog_id)
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+  focus_window "$dialog"
   sleep 0.3
 }
 # The filter box of Wine's dialog, as its text's pixels in columns ("0" dark, "1" light), one
@@ -210,6 +129,7 @@ filter_columns() {
   import -window "$dialog" -crop 90x14+505+439 +repage "$work/filter.png"
   convert "$work/filter.png" -threshold 50% -trim +repage "$work/filter.pgm"
   size=$(identify -format '%w %h' "$work/filter.pgm")
+  # shellcheck disable=SC2020  # every space and newline becomes a newline
   convert "$work/filter.pgm" gray:- | od -An -v -tu1 | tr -s ' \n' '\n\n' | grep . | awk -v size="$size" '
       BEGIN { split(size, wh, " ") } { x = (NR - 1) % wh[1]; col[x] = col[x] ($1 > 127 ? 1 : 0) }
       END { for (x = 0; x < wh[1]; x++) print col[x] }'
@@ -233,14 +153,12 @@ cancel_dialog() {
   xdotool key Escape
   wait_for 20 dialog_closed || fail "the file dialog did not close on Escape"
 }
-int_file_hex() { od -An -v -tx1 "$cwd/CE0001.INT" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F; }
 
 step "KML by mouse: Wine's dialog shows the KML filter; a pasted Z: path converts, the line is green"
 click "${kml_button[@]}"
 focus_dialog
 filter_columns >"$work/filter.kml"
 choose_file "$data/ZONE.KML"
-kml_bytes="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
 converted_to green "$kml_bytes"
 wait_for 20 preview_shown || fail "no picture of CE0001.INT under the status line"
 
@@ -262,12 +180,9 @@ focus_dialog
 filter_columns >"$work/filter.txt"
 cancel_dialog
 sleep 0.5
-band_snapshot "$work/after_cancel.rgb"
-cmp -s "$work/green.rgb" "$work/after_cancel.rgb" || fail "the status line changed after a cancelled dialog"
-[ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT changed after a cancelled dialog"
+unchanged_since "$work/green.rgb" "$kml_bytes" "a cancelled dialog"
 click "${txt_button[@]}"
 choose_file "$data/points.txt"
-txt_bytes="50 0C 4B 03 60 34 3C 02 30 08 A4 00 B8 17 FE FF"
 converted_to green "$txt_bytes"
 sleep 0.5
 preview_snapshot "$work/preview.rgb"
@@ -290,7 +205,7 @@ if wait_for 3 dialog_id >/dev/null; then fail "a click on the frozen window open
 converted_to green "$kml_bytes"
 
 step "XML by keyboard: arrows move to the XML button, Return presses it"
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+focus_window "$main"
 xdotool mousemove 1500 1100  # off the window, so that no button is hovered
 band_snapshot "$work/before.rgb"
 for _ in 1 2 3 4; do press Down; done  # the focus stops at the last button
@@ -298,7 +213,7 @@ xdotool key Return  # a quick tap, press and release together: it must still pre
 focus_dialog
 filter_columns >"$work/filter.xml"
 choose_file "$data/zones.xml"
-converted_to green "28 97 92 03 74 8E CE 01"
+converted_to green "$xml_bytes"
 
 step "each dialog showed its own filter: KML, TXT, XML"
 # The names are read from the pixels: three different texts, and "KML" and "XML" end alike.
@@ -313,21 +228,13 @@ kml_width=$(wc -l <"$work/filter.kml")
   fail "the KML and XML filter names do not end in the same letters ($shared_tail of $kml_width columns)"
 
 step "files dropped on the window: one of a known form converts, anything else turns the line red"
-# dropped COLOUR HEX PATH...: the drag source drops the paths and the window takes the drop.
-dropped() {
-  local colour=$1 bytes=$2
-  shift 2
-  band_snapshot "$work/before.rgb"
-  timeout 30 "$drag" "$main" "$@" 2>"$work/drag.err" || fail "the window did not take the drop: $(cat "$work/drag.err")"
-  converted_to "$colour" "$bytes"
-}
 dropped green "$kml_bytes" "$data/ZONE.KML"
 dropped red "$kml_bytes" "$data/zone.csv"
 dropped green "$kml_bytes" "$data/zone.kmz"
 dropped green "$txt_bytes" "$data/points.txt"
 dropped red "$txt_bytes" "$data/ZONE.KML" "$data/zones.xml"
-dropped green "28 97 92 03 74 8E CE 01" "$data/zones.xml"
-dropped red "28 97 92 03 74 8E CE 01" "$data"
+dropped green "$xml_bytes" "$data/zones.xml"
+dropped red "$xml_bytes" "$data"
 
 step "a drop on the window while its dialog holds it is dropped, not replayed"
 band_snapshot "$work/frozen.rgb"
@@ -344,20 +251,12 @@ rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "the drag source ended with $rc: $(cat "$work/drag.err")"
 sleep 2  # time for a drop that was kept to be converted
-band_snapshot "$work/after.rgb"
-cmp -s "$work/frozen.rgb" "$work/after.rgb" || fail "the status line changed after the drop on the frozen window"
-[ "$(int_file_hex)" = "28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT changed after the drop on the frozen window"
+unchanged_since "$work/frozen.rgb" "$xml_bytes" "the drop on the frozen window"
 
 step "closing the window ends the program with status 0"
 wmctrl -i -c "$main"
-app_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 20 app_exited || fail "the program did not exit after its window was closed"
-set +e
-wait "$app_pid"
-rc=$?
-set -e
-app_pid=""
-[ "$rc" -eq 0 ] || fail "exit status $rc after closing the window"
+wait_for_exit 20
+expect_exit_status_0
 
 step "nothing is written but CE0001.INT"
 [ "$(ls -A "$cwd")" = CE0001.INT ] || fail "the working directory holds: $(ls -A "$cwd")"

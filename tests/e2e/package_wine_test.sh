@@ -6,28 +6,11 @@ set -euo pipefail
 
 zip_file=$(realpath "$1")
 fixtures=$(realpath "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvela-wine-zip-XXXXXX")
-xvfb_pid="" wm_pid="" app_pid=""
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-cleanup() {
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  "$wineserver" -k >/dev/null 2>&1 || true
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+start_test wine-zip
+use_wine
 
 step "the zip holds the two programs and the README"
 name=$(basename "$zip_file" .zip)
@@ -55,12 +38,9 @@ strings "$programs/quorvela.exe" | grep '>PerMonitorV2<' >/dev/null || fail "quo
 echo "sizes: quorvela.exe $(stat -c %s "$programs/quorvela.exe") bytes, quorvela-cli.exe $(stat -c %s "$programs/quorvela-cli.exe") bytes"
 
 step "a fresh prefix with the zip unpacked into it"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 HOME="$work/home"
-unset LC_ALL
-mkdir -p "$WINEPREFIX" "$HOME"
-"$wineserver" -p </dev/null >/dev/null 2>&1
-timeout 120 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set up the prefix"
-cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+export HOME="$work/home"
+mkdir -p "$HOME"
+start_wine_prefix "$work/prefix"
 installed="$WINEPREFIX/drive_c/Quorvela"
 mkdir -p "$installed"
 unzip -q "$zip_file" -d "$installed"
@@ -68,22 +48,16 @@ folder="$installed/$name"
 
 step "the command line converts a file into its working folder"
 cp "$fixtures/ZONE.KML" "$folder/"
+# shellcheck disable=SC1003  # Windows paths: the backslashes are meant
 out=$(cd "$folder" && timeout 60 "$wine" 'C:\Quorvela\'"$name"'\quorvela-cli.exe' convert ZONE.KML </dev/null 2>&1) ||
   fail "quorvela-cli failed: $out"
 [ "$(printf '%s' "$out" | tr -d '\r')" = "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT" ] || fail "quorvela-cli printed: $out"
-bytes=$(od -An -v -tx1 "$folder/CE0001.INT" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F)
-[ "$bytes" = "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01" ] || fail "CE0001.INT holds $bytes"
+bytes=$(file_hex "$folder/CE0001.INT")
+[ "$bytes" = "$kml_bytes" ] || fail "CE0001.INT holds $bytes"
 
 step "the window starts from there at 144 dpi, scaled by 1.5, and closes with status 0"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-has_display_number() { [ -s "$work/display" ]; }
-wait_for 10 has_display_number || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_running() { wmctrl -m >/dev/null 2>&1; }
-wait_for 10 wm_running || fail "openbox did not start"
+start_xvfb 1600x1200x24
+start_window_manager
 # Windows' display scale of 150 %: the window and everything ImGui draws grow by the content scale.
 timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1 ||
   fail "cannot set the display scale"
@@ -92,9 +66,10 @@ timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWOR
 server_gone() { ! "$wineserver" -k >/dev/null 2>&1; }
 wait_for 20 server_gone || fail "the Wine server did not stop"
 "$wineserver" -p </dev/null >/dev/null 2>&1
+# shellcheck disable=SC1003
 (cd "$folder" && exec "$wine" 'C:\Quorvela\'"$name"'\quorvela.exe' >"$work/app.out" 2>"$work/app.err") &
 app_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) || fail "no window titled Quorvela: $(cat "$work/app.err")"
+find_main_window 30
 # The widest row of button blue, and the count of white text pixels.
 button_width_and_text() {
   import -window "$main" -depth 8 txt:- 2>/dev/null | awk -F'[(),:]' 'NR > 1 { y = $2 + 0; r = $4; g = $5; b = $6
@@ -109,14 +84,8 @@ size=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
 read -r button_width _ < <(button_width_and_text)
 ((button_width >= 445 && button_width <= 455)) || fail "the buttons are $button_width pixels wide at 144 dpi, expected 450"
 wmctrl -i -c "$main"
-app_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 20 app_exited || fail "the program did not exit after its window was closed"
-set +e
-wait "$app_pid"
-rc=$?
-set -e
-app_pid=""
-[ "$rc" -eq 0 ] || fail "exit status $rc after closing the window: $(cat "$work/app.err")"
-[ "$(ls -A "$folder" | sort | tr '\n' ' ')" = "CE0001.INT README.txt ZONE.KML quorvela-cli.exe quorvela.exe " ] ||
+wait_for_exit 20
+expect_exit_status_0
+[ "$(find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')" = "CE0001.INT README.txt ZONE.KML quorvela-cli.exe quorvela.exe " ] ||
   fail "the program folder holds: $(ls -A "$folder")"
 echo "PASS"

@@ -1,0 +1,320 @@
+# Shell helpers of the window tests, sourced by each of them (source "$(dirname "$0")/lib.sh").
+# A test calls start_test first; the helpers share these globals with it:
+#   work      its temporary folder, removed at exit
+#   main      the id of the program's window; dialog: the open file dialog's
+#   cwd       the program's working directory, where CE0001.INT is written
+#   capture   the window the screen is read from: the root (no window manager, so the program's
+#             window sits at 0,0) or, under Wine, the program's own window
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # globals set here are read by the sourcing script
+
+xvfb_pid="" wm_pid="" app_pid="" clip_pid="" wine="" wineserver=""
+capture=root
+wait_patience=1  # a slower build (the sanitizers) multiplies every bound by this
+status_wait=15   # seconds a new status line may take to show
+int_file_wait=0  # seconds CE0001.INT may take to hold the bytes once the status shows (0: at once)
+
+# The bytes each fixture converts to: ZONE.KML (or zone.kmz), the points file of make_inputs,
+# zones.xml.
+kml_bytes="32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"
+txt_bytes="50 0C 4B 03 60 34 3C 02 30 08 A4 00 B8 17 FE FF"
+xml_bytes="28 97 92 03 74 8E CE 01"
+
+# Where the window draws at content scale 1 on a bare X server: the heading, the status line
+# under the buttons, the picture of CE0001.INT under it.
+heading_band=720x40+0+25
+status_band=720x60+0+222
+preview_band=720x262+0+284
+
+# start_test NAME [WORK_NAME]: a fresh temporary folder (WORK_NAME-XXXXXX, default
+# quorvela-NAME) cleaned up at exit; a failure keeps the screen as quorvela-NAME-failure.png.
+start_test() {
+  failure_name=$1
+  work=$(mktemp -d "${TMPDIR:-/tmp}/${2:-quorvela-$1}-XXXXXX")
+  trap cleanup EXIT
+}
+
+stop_process() { [ -z "$1" ] || kill "$1" 2>/dev/null || true; }
+# Wine's processes go before the window manager and the X server they draw on.
+cleanup() {
+  stop_process "$clip_pid"
+  stop_process "$app_pid"
+  [ -z "$wineserver" ] || "$wineserver" -k >/dev/null 2>&1 || true
+  stop_process "$wm_pid"
+  if [ -n "$xvfb_pid" ]; then stop_process "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+
+# fail MESSAGE: ends the test, keeping the screen and showing the program's stderr. Set
+# stderr_tail=N to show only its last N lines (the whole is then kept beside the screen).
+fail() {
+  echo "FAIL${step_number:+ (step $step_number)}: $*" >&2
+  local kept="${TMPDIR:-/tmp}/quorvela-$failure_name"
+  if [ -n "$xvfb_pid" ] && import -window root "$work/failure.png" 2>/dev/null; then
+    cp "$work/failure.png" "$kept-failure.png"
+    echo "screen at the failure: $kept-failure.png" >&2
+  fi
+  if [ -s "$work/app.err" ]; then
+    if [ -n "${stderr_tail:-}" ]; then
+      cp "$work/app.err" "$kept-stderr.txt"
+      echo "--- program stderr (whole: $kept-stderr.txt):" >&2
+      tail -n "$stderr_tail" "$work/app.err" >&2
+    else
+      echo "--- program stderr:" >&2
+      cat "$work/app.err" >&2
+    fi
+  fi
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or
+# SECONDS * wait_patience have passed; with 0 seconds it tries once.
+wait_for() {
+  local deadline=$((SECONDS + $1 * wait_patience))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# start_xvfb SIZE: an X server of its own on a free display (it writes the number to fd 3),
+# answering clients before the test goes on. Without -noreset the server resets when its last
+# client leaves and drops a client still connecting then (openbox failed so after the probe).
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+  xvfb_pid=$!
+  wait_for 10 has_display_number || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  wait_for 10 x_server_answers || fail "Xvfb on $DISPLAY takes no clients: $(x_server_state)"
+}
+has_display_number() { [ -s "$work/display" ]; }
+x_server_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+# For a failure message: what the X server said, and its sockets.
+x_server_state() {
+  echo "Xvfb's stderr: $(tail -n5 "$work/xvfb.err"); sockets: $(find /tmp/.X11-unix -mindepth 1 -printf '%f ' 2>&1)"
+}
+
+# Without a window manager every window destroy under Wine takes about 2 s.
+start_window_manager() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  wait_for 10 wm_running || fail "openbox did not start on $DISPLAY: $(cat "$work/openbox.log"); $(x_server_state)"
+}
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+
+# focus_window ID: a window manager is asked to activate it; a bare X server only focuses.
+focus_window() {
+  if [ -n "$wm_pid" ]; then
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  else
+    xdotool windowfocus --sync "$1"
+  fi
+}
+
+# A fresh home like a desktop session's, with its XDG folders, and an empty working directory.
+make_home_and_cwd() {
+  home="$work/home"
+  cwd="$work/cwd"
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$cwd"
+  mkdir -m 700 "$work/run"
+}
+
+# start_window_program PROGRAM [NAME=VALUE...]: the program in cwd with only the environment a
+# session gives it (and the sanitizer's options passed on); the pid is the program's (exec).
+start_window_program() {
+  local program=$1
+  shift
+  (cd "$cwd" && exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
+    LANG=C.UTF-8 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$@" \
+    "$program" >"$work/app.out" 2>"$work/app.err") &
+  app_pid=$!
+}
+
+# find_main_window SECONDS: the program's window, titled Quorvela, in main.
+find_main_window() {
+  main=$(timeout "$1" xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) ||
+    fail "no window titled Quorvela"
+}
+
+# The white of the heading: the window has been drawn.
+heading_painted() {
+  [ "$(import -window "$capture" -crop "$heading_band" +repage txt:- 2>/dev/null | grep -c '#FFFFFF')" -gt 100 ]
+}
+
+# Counts the clearly green and the clearly red pixels of the status band ("GREEN RED").
+status_colours() {
+  import -window "$capture" -crop "$status_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (g >= 160 && r < 64 && b < 64) green++
+      if (r >= 160 && g < 64 && b < 64) red++ }
+      END { print green + 0, red + 0 }'
+}
+# status_is green|red|none
+status_is() {
+  local green red
+  read -r green red < <(status_colours)
+  case "$1" in
+    green) [ "$green" -gt 50 ] && [ "$red" -eq 0 ] ;;
+    red) [ "$red" -gt 50 ] && [ "$green" -eq 0 ] ;;
+    none) [ "$red" -eq 0 ] && [ "$green" -eq 0 ] ;;
+  esac
+}
+band_snapshot() { import -window "$capture" -crop "$status_band" +repage "rgb:$1"; }
+# new_status COLOUR: the band differs from before.rgb and shows that colour. The line may have
+# had the same colour before, so the band must have changed.
+new_status() {
+  band_snapshot "$work/now.rgb"
+  ! cmp -s "$work/before.rgb" "$work/now.rgb" && status_is "$1"
+}
+
+# The picture of CE0001.INT under the status line, found by the amber of its dots.
+preview_dots() {
+  import -window "$capture" -crop "$preview_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (r >= 200 && g >= 140 && g <= 230 && b <= 120) dots++ }
+      END { print dots + 0 }'
+}
+preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
+preview_snapshot() { import -window "$capture" -crop "$preview_band" +repage "rgb:$1"; }
+
+# file_hex FILE: its bytes as "32 C4 ...", or "none" when there is no such file.
+file_hex() {
+  [ -f "$1" ] || { echo none; return; }
+  od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' | tr a-f A-F
+}
+int_file_hex() { file_hex "$cwd/CE0001.INT"; }
+int_file_is() { [ "$(int_file_hex)" = "$1" ]; }
+
+# converted_to COLOUR HEX [WHAT]: after the action noted by before.rgb (WHAT, for the message),
+# the status line has a new text in that colour and CE0001.INT holds those bytes.
+converted_to() {
+  wait_for "$status_wait" new_status "$1" || fail "the status line did not show a new $1 text${3:+ $3}"
+  wait_for "$int_file_wait" int_file_is "$2" || fail "CE0001.INT holds $(int_file_hex)${3:+ $3}, expected $2"
+}
+
+# unchanged_since SNAPSHOT HEX WHAT: after WHAT (for the message) the status band is as in
+# SNAPSHOT and CE0001.INT still holds HEX.
+unchanged_since() {
+  band_snapshot "$work/after.rgb"
+  cmp -s "$1" "$work/after.rgb" || fail "the status line changed after $3"
+  [ "$(int_file_hex)" = "$2" ] || fail "CE0001.INT changed after $3: $(int_file_hex)"
+}
+
+# dropped COLOUR HEX PATH...: the tests' drag source (the script's drag) drops the paths on the
+# window, which takes the drop; then as converted_to.
+# shellcheck disable=SC2154
+dropped() {
+  local colour=$1 bytes=$2
+  shift 2
+  band_snapshot "$work/before.rgb"
+  timeout 30 "$drag" "$main" "$@" 2>"$work/drag.err" || fail "the window did not take the drop: $(cat "$work/drag.err")"
+  converted_to "$colour" "$bytes" "after dropping $*"
+}
+
+# make_inputs FOLDER POINTS_NAME: the fixtures of the drop tests (from the script's fixtures),
+# a file of another kind and a points file with one bad line, named POINTS_NAME.
+# shellcheck disable=SC2154
+make_inputs() {
+  mkdir -p "$1"
+  cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$fixtures/zone.kmz" "$1/"
+  cp "$fixtures/ZONE.KML" "$1/zone.csv"
+  printf 'zone points\n37.5,55.25\nno comma here\n-0.125,10.75\n' >"$1/$2"
+}
+
+# click_main X Y: a click at window pixels of the main window, the pointer left to settle first
+# (ImGui takes the hover before the press).
+click_main() {
+  focus_window "$main"
+  xdotool mousemove --window "$main" "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+}
+
+# The GTK open dialog: a visible window of this program other than the main one (GTK names it
+# after the program, and xdotool matches names case-insensitively).
+dialog_id() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^quorvela$' 2>/dev/null); do
+    if [ "$id" != "$main" ]; then echo "$id"; return 0; fi
+  done
+  return 1
+}
+dialog_closed() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable; }
+wait_for_dialog() {
+  wait_for 15 dialog_id >/dev/null || fail "the file dialog did not open"
+  dialog=$(dialog_id)
+}
+focus_dialog() {
+  wait_for_dialog
+  focus_window "$dialog"
+}
+type_path() {
+  xdotool key --clearmodifiers ctrl+l
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a  # whatever the entry holds is typed over
+  xdotool type --delay 15 "$1"
+  sleep 0.5  # GTK completes the typed path before it takes Return
+}
+# choose_file PATH: under load GTK may not take the first Return while it still completes the
+# path: Return is pressed again, then the path typed anew, four tries in all, each waited for 8 s.
+# The caller checks what the dialog converted.
+choose_file() {
+  focus_dialog
+  type_path "$1"
+  local attempt
+  for attempt in 1 2 3 4; do
+    xdotool key Return
+    if wait_for 8 dialog_closed; then return 0; fi
+    echo "   ${step_number:+step $step_number: }the dialog is still open after Return (try $attempt of 4)"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    if [ "$attempt" -eq 2 ]; then type_path "$1"; fi
+  done
+  fail "the file dialog did not close after choosing $1"
+}
+# Escape too may be lost under load: pressed again while the dialog stays open, three times.
+cancel_dialog() {
+  focus_dialog
+  sleep 0.3
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool key Escape
+    if wait_for 5 dialog_closed; then return 0; fi
+    echo "   ${step_number:+step $step_number: }the dialog is still open after Escape (try $attempt of 3)"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  done
+  fail "the file dialog did not close on Escape"
+}
+
+# wait_for_exit SECONDS: once the program has ended after its window was closed, its exit
+# status is in app_status.
+wait_for_exit() {
+  wait_for "$1" app_exited || fail "the program did not exit after its window was closed"
+  set +e
+  wait "$app_pid"
+  app_status=$?
+  set -e
+  app_pid=""
+}
+app_exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+expect_exit_status_0() { [ "$app_status" -eq 0 ] || fail "exit status $app_status after closing the window"; }
+
+# Wine from Debian's packages (the 64-bit loader and server).
+use_wine() {
+  wine=/usr/lib/wine/wine64
+  wineserver=/usr/lib/wine/wineserver64
+}
+# start_wine_prefix FOLDER: a fresh prefix of its own, so no earlier run's registry or files
+# can change the result. Windows keeps Tahoma in its Fonts folder; Wine keeps its own outside
+# the prefix, so it is copied in.
+start_wine_prefix() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8  # no Mono or Gecko prompts
+  unset LC_ALL
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p </dev/null >/dev/null 2>&1
+  timeout 120 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set up the prefix"
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
