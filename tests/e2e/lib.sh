@@ -133,10 +133,14 @@ start_window_program() {
   app_pid=$!
 }
 
-# find_main_window SECONDS: the program's window, titled Quorvela, in main.
+# find_main_window SECONDS: the program's window, titled Quorvela, in main. Each search is
+# tried anew: xdotool ends on BadWindow when a window it walks is destroyed under it (Wine makes
+# and drops windows of its own while a program starts), so --sync cannot be trusted to wait.
 find_main_window() {
-  main=$(timeout "$1" xdotool search --sync --onlyvisible --name '^Quorvela$' | head -n1) ||
-    fail "no window titled Quorvela"
+  wait_for "$1" main_window_shown || fail "no window titled Quorvela"
+}
+main_window_shown() {
+  main=$(xdotool search --onlyvisible --name '^Quorvela$' 2>/dev/null | head -n1) && [ -n "$main" ]
 }
 
 # The white of the heading: the window has been drawn.
