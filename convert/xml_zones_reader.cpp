@@ -136,15 +136,19 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   CollectedPoints zones;
   zones.points.reserve_for_input(input_size, input_bytes_per_zone);
   for (;;) {
-    auto event = reader.read_event(event_buffer);
-    if (!event) {
-      if (event.error().is_io()) return unexpected(ConversionError::from_os(event.error().os_error));
-      return zones;  // a malformed document ends here; what came before it stands
+    XmlEvent tag;
+    if (!reader.read_tag_in_place(tag)) {  // the usual zone is read in place, without an Expected
+      auto event = reader.read_event(event_buffer);
+      if (!event) {
+        if (event.error().is_io()) return unexpected(ConversionError::from_os(event.error().os_error));
+        return zones;  // a malformed document ends here; what came before it stands
+      }
+      if (event->kind == XmlEventKind::end_of_file) return zones;
+      tag = *event;
     }
-    if (event->kind == XmlEventKind::end_of_file) return zones;
-    if (event->kind != XmlEventKind::empty_element || !is_name(event->name, "Zone")) continue;
+    if (tag.kind != XmlEventKind::empty_element || !is_name(tag.name, "Zone")) continue;
     ZoneValues values;
-    read_zone_values(*event, values);
+    read_zone_values(tag, values);
     const ParsedDecimal latitude = degrees(values.lat);
     const ParsedDecimal longitude = degrees(values.lon);
     if (latitude.ok && longitude.ok) {

@@ -319,43 +319,66 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   return XmlEvent{XmlEventKind::end_tag, name, {}, {}, true};
 }
 
+bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
+  if (finished_ || at_start_) return false;
+  const char* const base = window_.get();
+  pos_ = scan::skip_xml_white_space(base, end_, pos_);  // what next_event skips before markup too
+  if (available() < 2 || base[pos_] != '<') return false;
+  const char first = base[pos_ + 1];
+  if (first == '!' || first == '?' || first == '/') return false;
+  ++pos_;
+  char quote = 0;
+  if (read_tag_in_window(event, quote)) return true;
+  --pos_;  // back to the "<": read_event gathers the tag across the refill
+  return false;
+}
+
 // Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing. The
 // window always holds a ">" just after its unread bytes, so the scans below stop at the end
 // of the window without a bounds check of their own.
 Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
+  XmlEvent event;
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
+  if (read_tag_in_window(event, quote)) return event;
+  // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
+  // goes on after each refill with the quote state it had reached.
+  for (;;) {
+    out.append(window_.get() + pos_, end_ - pos_);
+    pos_ = end_;
+    const Fill fill = refill();
+    if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+    const char* const window = window_.get();
+    const char* const stop = find_tag_end(window + pos_, quote, out.size());
+    const auto stop_at = static_cast<std::size_t>(stop - window);
+    out.append(window + pos_, stop_at - pos_);
+    pos_ = stop_at;
+    if (stop_at != end_) break;
+  }
+  ++pos_;
+  return tag_event(out);
+}
+
+// The tag from pos_ when its end lies in the window; otherwise false, with pos_ unmoved and
+// the scan's quote state at the window's end in quote and quotes_.
+bool XmlPullReader::read_tag_in_window(XmlEvent& event, char& quote) {
   quote_total_ = 0;
   std::size_t scanned = 0;  // bytes of the tag whose quotes are noted already
   if (available() >= scan::span_size) {
-    XmlEvent event;
     const ShortTag got = read_short_tag(event, quote);
-    if (got == ShortTag::read) return event;
+    if (got == ShortTag::read) return true;
     if (got == ShortTag::longer) scanned = scan::span_size;
   }
-  std::string_view tag;
   const char* const base = window_.get();
   const char* const p = find_tag_end(base + pos_ + scanned, quote, scanned);
-  if (p != base + end_) {
-    tag = std::string_view(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
-    pos_ = static_cast<std::size_t>(p - base) + 1;
-  } else {
-    // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
-    // goes on after each refill with the quote state it had reached.
-    for (;;) {
-      out.append(window_.get() + pos_, end_ - pos_);
-      pos_ = end_;
-      const Fill fill = refill();
-      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
-      const char* const window = window_.get();
-      const char* const stop = find_tag_end(window + pos_, quote, out.size());
-      const auto stop_at = static_cast<std::size_t>(stop - window);
-      out.append(window + pos_, stop_at - pos_);
-      pos_ = stop_at;
-      if (stop_at != end_) break;
-    }
-    ++pos_;
-    tag = out;
-  }
+  if (p == base + end_) return false;
+  const std::string_view tag(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
+  pos_ = static_cast<std::size_t>(p - base) + 1;
+  event = tag_event(tag);
+  return true;
+}
+
+// The event of a whole tag (without its "<" and ">") whose quotes quotes_ holds.
+XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   const bool self_closing = !tag.empty() && tag.back() == '/';
   if (self_closing) tag.remove_suffix(1);
   std::size_t name_end = 0;

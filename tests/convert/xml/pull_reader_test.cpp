@@ -151,6 +151,52 @@ TEST(XmlPullReader, ChunkBoundariesDoNotChangeAnything) {
   EXPECT_EQ(event_log(long_document()).substr(0, opening.size()), opening);
 }
 
+// Kind, name, content and quotes of every event, reading tags with read_tag_in_place where it
+// takes them or with read_event alone.
+std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_place, std::size_t& in_place) {
+  MemorySource source(document, chunk);
+  XmlPullReader reader(source);
+  std::string buffer;
+  std::string log;
+  const auto add = [&log](const XmlEvent& event) {
+    log += std::to_string(static_cast<int>(event.kind)) + "|" + std::string(event.name) + "|" +
+           std::string(event.content) + (event.all_quotes ? "|all" : "|some");
+    for (const std::size_t quote : event.quotes) log += " " + std::to_string(quote);
+    log += "\n";
+  };
+  for (;;) {
+    XmlEvent tag;
+    if (tags_in_place && reader.read_tag_in_place(tag)) {
+      ++in_place;
+      add(tag);
+      continue;
+    }
+    auto event = reader.read_event(buffer);
+    if (!event) return log + "error " + event.error().message();
+    add(*event);
+    if (event->kind == XmlEventKind::end_of_file) return log;
+  }
+}
+
+TEST(XmlPullReader, TagsReadInPlaceAreTheEventsReadEventGives) {
+  std::vector<std::string> documents = {long_document(), "<a/>\n<b x='1'>", "<!x><a/>", "<a></b><c/>",
+                                        "<a " + std::string(9000, ' ') + "b='1'/><c/>"};
+  for (const auto& c : event_cases()) documents.push_back(c.document);
+  for (const auto& c : error_cases()) documents.push_back(c.document);
+  for (const auto& doc : documents) {
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u, 8192u}) {
+      std::size_t in_place = 0;
+      std::size_t unused = 0;
+      EXPECT_EQ(tag_log(doc, chunk, true, in_place), tag_log(doc, chunk, false, unused))
+          << "chunk " << chunk << ": " << doc.substr(0, 60);
+      // The long document's 1,400 start tags and zones: all but those the window's end cuts.
+      if (doc.size() > 100000 && chunk == 8192) {
+        EXPECT_GT(in_place, 1350u);
+      }
+    }
+  }
+}
+
 // The tag-end scan and the quotes it notes, against a byte-at-a-time model: the tag is moved
 // to every alignment in the window (by the white space before it, also across the window's
 // end), and its ">" inside a value, its quotes and its end stand at every position of a block;
