@@ -419,10 +419,12 @@ XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quo
     if (singles_in_span) return ShortTag::other;
     // A longer tag quoted with double quotes only so far: its quotes here are noted, and the
     // scan goes on after the span with the quote state the parity gives.
-    quote_total_ = static_cast<std::size_t>(std::popcount(quotes));
-    for (std::size_t count = 0; quotes != 0 && count < max_kept_quotes; quotes &= quotes - 1) {
-      quotes_[count++] = scan::first_span_bit(quotes);
-    }
+    std::size_t count = 0;
+    for (; quotes != 0 && count < max_kept_quotes; quotes &= quotes - 1) quotes_[count++] = scan::first_span_bit(quotes);
+    // popcount is a library call without POPCNT, which x86-64's baseline lacks: only for the
+    // quotes past the kept ones, seldom any.
+    quote_total_ = count;
+    if (quotes != 0) quote_total_ += static_cast<std::size_t>(std::popcount(quotes));
     quote = (inside >> (scan::span_size - 1)) != 0 ? '"' : 0;
     return ShortTag::longer;
   }
