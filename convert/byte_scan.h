@@ -33,9 +33,11 @@ struct Block {
 
 inline Block load(const char* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
 inline Block either(Block a, Block b) { return {_mm_or_si128(a.bytes, b.bytes)}; }
-inline Mask equal(Block b, char c) {
-  return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(b.bytes, _mm_set1_epi8(c))));
-}
+// The bytes equal to c as marks, which `either` can join before one mask_of makes a mask of
+// them all (a movemask is dearer than an OR).
+inline Block marks_equal(Block b, char c) { return {_mm_cmpeq_epi8(b.bytes, _mm_set1_epi8(c))}; }
+inline Mask mask_of(Block marks) { return static_cast<Mask>(_mm_movemask_epi8(marks.bytes)); }
+inline Mask equal(Block b, char c) { return mask_of(marks_equal(b, c)); }
 // Bytes at or above 0x80.
 inline Mask non_ascii(Block b) { return static_cast<Mask>(_mm_movemask_epi8(b.bytes)); }
 // Bytes from low to high, with 0 < low <= high < 0x7F.
@@ -88,10 +90,14 @@ constexpr Mask gather(std::uint64_t marks) { return static_cast<Mask>(((marks >>
 
 constexpr Mask combine(std::uint64_t low, std::uint64_t high) { return gather(low) | (gather(high) << 8); }
 
-inline Mask equal(Block b, char c) {
+// The bytes equal to c as marks (0x80 in each such byte), which `either` can join before one
+// mask_of makes a mask of them all.
+inline Block marks_equal(Block b, char c) {
   const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
-  return combine(zero_bytes(b.low ^ pattern), zero_bytes(b.high ^ pattern));
+  return {zero_bytes(b.low ^ pattern), zero_bytes(b.high ^ pattern)};
 }
+inline Mask mask_of(Block marks) { return combine(marks.low, marks.high); }
+inline Mask equal(Block b, char c) { return mask_of(marks_equal(b, c)); }
 inline Mask non_ascii(Block b) { return combine(b.low & high_bits, b.high & high_bits); }
 
 // 0x80 in each byte of w that is below 0x80 and within [low, high].
@@ -119,7 +125,7 @@ inline unsigned first_bit(Mask m) { return static_cast<unsigned>(std::countr_zer
 
 // Space, tab, CR and LF: the markup's white space.
 inline Mask xml_white_space(Block b) {
-  return equal(b, ' ') | equal(b, '\t') | equal(b, '\r') | equal(b, '\n');
+  return mask_of(either(either(marks_equal(b, ' '), marks_equal(b, '\t')), either(marks_equal(b, '\r'), marks_equal(b, '\n'))));
 }
 
 // The offset of the first byte in [from, size) that is not ASCII, or size.
@@ -156,6 +162,54 @@ inline std::size_t skip_xml_white_space(const char* data, std::size_t size, std:
   while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
   return i;
 }
+
+// Spans of 64 bytes, four blocks, classed into one 64-bit mask (bit i for byte i): a short tag
+// fits in one, so its quotes, its end and its white space come out of a few masks at once.
+inline constexpr std::size_t span_size = 4 * block_size;
+using SpanMask = std::uint64_t;
+
+struct Span {
+  Block blocks[4];
+};
+
+inline Span load_span(const char* p) {
+  return {{load(p), load(p + block_size), load(p + 2 * block_size), load(p + 3 * block_size)}};
+}
+
+// The 64-bit mask of a class given as a function from a block to its 16-bit mask.
+template <class Classify>
+inline SpanMask span_mask(const Span& span, Classify classify) {
+  return SpanMask{classify(span.blocks[0])} | (SpanMask{classify(span.blocks[1])} << 16) |
+         (SpanMask{classify(span.blocks[2])} << 32) | (SpanMask{classify(span.blocks[3])} << 48);
+}
+
+inline SpanMask span_equal(const Span& span, char c) {
+  return span_mask(span, [c](Block b) { return equal(b, c); });
+}
+
+// Whether any byte of the span is c: one mask for the four blocks.
+inline bool span_has(const Span& span, char c) {
+  const Block marks = either(either(marks_equal(span.blocks[0], c), marks_equal(span.blocks[1], c)),
+                             either(marks_equal(span.blocks[2], c), marks_equal(span.blocks[3], c)));
+  return mask_of(marks) != 0;
+}
+
+// Bit i of the result is the parity of the bits of m at positions 0 to i: with m the quotes of
+// a tag, the bytes from each opening quote up to (not including) its closing one.
+constexpr SpanMask prefix_xor(SpanMask m) {
+  m ^= m << 1;
+  m ^= m << 2;
+  m ^= m << 4;
+  m ^= m << 8;
+  m ^= m << 16;
+  m ^= m << 32;
+  return m;
+}
+
+// The bits of a span below position n (n < 64).
+constexpr SpanMask below(unsigned n) { return (SpanMask{1} << n) - 1; }
+
+inline unsigned first_span_bit(SpanMask m) { return static_cast<unsigned>(std::countr_zero(m)); }
 
 }  // inline namespace sse2 or portable
 }  // namespace quorvela::scan

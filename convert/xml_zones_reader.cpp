@@ -41,8 +41,8 @@ bool is_name(std::string_view name, const char (&literal)[N]) {
   return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
-// The bytes a gap between two values is read by: white space, "=", and the quote that ends
-// every gap (so the loops below need no bounds check: a gap holds no quote).
+// The bytes a gap between two values is read by: white space, "=", and the quotes (which a gap
+// never holds: every quote outside a value opens one).
 enum : unsigned char { gap_space = 1, gap_equals = 2, gap_quote = 4 };
 
 constexpr std::array<unsigned char, 256> make_gap_classes() {
@@ -55,43 +55,47 @@ constexpr std::array<unsigned char, 256> make_gap_classes() {
 
 constexpr std::array<unsigned char, 256> gap_classes = make_gap_classes();
 
-unsigned char gap_class(char c) { return gap_classes[static_cast<unsigned char>(c)]; }
+bool is_gap_space(char c) { return gap_classes[static_cast<unsigned char>(c)] == gap_space; }
+
+// Whether the gap [from, end) ends with the three bytes of name as a whole name: nothing but
+// white space, "=" or the gap's start before them.
+bool gap_name_is(const char* data, std::size_t from, std::size_t end, const char (&name)[4]) {
+  return end - from >= 3 && std::memcmp(data + end - 3, name, 3) == 0 &&
+         (end - 3 == from || gap_classes[static_cast<unsigned char>(data[end - 4])] != 0);
+}
 
 // The same values from the quotes the pull reader found while it looked for the tag's end, so
-// the values themselves are not scanned again: only the few bytes between one value and the
-// next are read, and they must be white space, a name, white space, "=" and white space, as
-// the attribute scan would take them (no quote can stand there: every quote outside a value
-// opens one). Nothing when a gap is anything else, or the quotes kept end before both names
-// were found: then the attribute scan decides.
+// neither the values nor the gaps between them are scanned again: only the few bytes before
+// each value are read. The attribute scan takes a quoted value as a value exactly when "=" and
+// white space stand before its quote, and then names it by the bytes before that "=" back to
+// white space, another "=" or the end of the value before: whatever else stands in the gap,
+// each step of the scan stops at the first byte after white space or after "=", so it starts
+// a name at that run. A gap without that "=" (where the scan would take the quote into a name)
+// leaves the tag to the attribute scan, as do quotes the pull reader did not keep. Once every
+// value is read, the rest of the tag holds no quote and so no attribute: a name not found is
+// missing.
 bool values_at_quotes(std::string_view content, std::span<const std::size_t> quotes, bool all_quotes,
                       ZoneValues& values) {
   const char* const data = content.data();
   std::size_t from = 0;
   for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
     const std::size_t open = quotes[k];
-    std::size_t i = from;
-    while (gap_class(data[i]) == gap_space) ++i;
-    const std::size_t name_start = i;
-    while (gap_class(data[i]) == 0) ++i;
-    const std::string_view name(data + name_start, i - name_start);
-    while (gap_class(data[i]) == gap_space) ++i;
-    if (data[i] != '=') return false;
-    ++i;
-    while (gap_class(data[i]) == gap_space) ++i;
-    if (i != open) return false;
+    std::size_t i = open;
+    while (i != from && is_gap_space(data[i - 1])) --i;
+    if (i == from || data[i - 1] != '=') return false;
+    --i;
+    while (i != from && is_gap_space(data[i - 1])) --i;
     const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
-    if (!found(values.lat) && is_name(name, "lat")) {
+    if (!found(values.lat) && gap_name_is(data, from, i, "lat")) {
       values.lat = value;
-    } else if (!found(values.lon) && is_name(name, "lon")) {
+    } else if (!found(values.lon) && gap_name_is(data, from, i, "lon")) {
       values.lon = value;
     }
     // Whatever follows cannot change the first items of either name.
     if (found(values.lat) && found(values.lon)) return true;
     from = quotes[k + 1] + 1;
   }
-  if (!all_quotes) return false;
-  while (from != content.size() && gap_class(data[from]) == gap_space) ++from;
-  return from == content.size();
+  return all_quotes;
 }
 
 void scan_zone_values(std::string_view attributes, ZoneValues& values) {
@@ -132,15 +136,19 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   CollectedPoints zones;
   zones.points.reserve_for_input(input_size, input_bytes_per_zone);
   for (;;) {
-    auto event = reader.read_event(event_buffer);
-    if (!event) {
-      if (event.error().is_io()) return unexpected(ConversionError::from_os(event.error().os_error));
-      return zones;  // a malformed document ends here; what came before it stands
+    XmlEvent tag;
+    if (!reader.read_tag_in_place(tag)) {  // the usual zone is read in place, without an Expected
+      auto event = reader.read_event(event_buffer);
+      if (!event) {
+        if (event.error().is_io()) return unexpected(ConversionError::from_os(event.error().os_error));
+        return zones;  // a malformed document ends here; what came before it stands
+      }
+      if (event->kind == XmlEventKind::end_of_file) return zones;
+      tag = *event;
     }
-    if (event->kind == XmlEventKind::end_of_file) return zones;
-    if (event->kind != XmlEventKind::empty_element || !is_name(event->name, "Zone")) continue;
+    if (tag.kind != XmlEventKind::empty_element || !is_name(tag.name, "Zone")) continue;
     ZoneValues values;
-    read_zone_values(*event, values);
+    read_zone_values(tag, values);
     const ParsedDecimal latitude = degrees(values.lat);
     const ParsedDecimal longitude = degrees(values.lon);
     if (latitude.ok && longitude.ok) {

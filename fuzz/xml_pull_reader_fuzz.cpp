@@ -4,6 +4,7 @@
 // event buffer (tags may be handed out in the reader's window); after
 // the first error or the end every read reports end of file; and a source failing half-way ends
 // in an I/O error (or the error the whole document has earlier) after a prefix of the events.
+// Taking tags with read_tag_in_place where it reads them gives the same events and quotes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,11 +34,30 @@ bool inside(std::string_view view, const std::string& buffer) {
   return view.data() >= begin && view.data() + view.size() <= begin + buffer.size();
 }
 
-Run read_all(quorvela::ByteSource& source, std::size_t input_size) {
+std::string entry_of(const quorvela::XmlEvent& event) {
+  std::string entry = std::to_string(static_cast<int>(event.kind));
+  entry += '|';
+  entry += event.name;
+  entry += '|';
+  entry += event.content;
+  entry += event.all_quotes ? "|all" : "|some";
+  for (const std::size_t quote : event.quotes) entry += ' ' + std::to_string(quote);
+  return entry;
+}
+
+Run read_all(quorvela::ByteSource& source, std::size_t input_size, bool tags_in_place = false) {
   Run run;
   quorvela::XmlPullReader reader(source);
   std::string buffer;
   for (;;) {
+    quorvela::XmlEvent in_place;
+    if (tags_in_place && reader.read_tag_in_place(in_place)) {
+      require(in_place.kind == XmlEventKind::start_tag || in_place.kind == XmlEventKind::empty_element,
+              "read_tag_in_place read no tag");
+      run.events.push_back(entry_of(in_place));
+      require(run.events.size() <= input_size, "more events than input bytes: the reader makes no progress");
+      continue;
+    }
     auto event = reader.read_event(buffer);
     if (!event) {
       run.ending = "error: " + event.error().message();
@@ -57,12 +77,7 @@ Run read_all(quorvela::ByteSource& source, std::size_t input_size) {
     require(tag || (inside(event->name, buffer) && inside(event->content, buffer)),
             "a view of an event other than a tag lies outside the event buffer");
     require(tag || event->name.empty(), "a name on an event that is no tag");
-    std::string entry = std::to_string(static_cast<int>(event->kind));
-    entry += '|';
-    entry += event->name;
-    entry += '|';
-    entry += event->content;
-    run.events.push_back(std::move(entry));
+    run.events.push_back(entry_of(*event));
     require(run.events.size() <= input_size, "more events than input bytes: the reader makes no progress");
   }
   for (int i = 0; i < 3; ++i) {
@@ -91,6 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quorvela::MemorySource single(bytes, 1);
   require_same(reference, read_all(single, size), "different result for 1-byte reads");
+
+  quorvela::MemorySource whole_in_place(bytes);
+  require_same(reference, read_all(whole_in_place, size, true), "different result with tags read in place");
+  quorvela::fuzz::ChunkedSource chosen_in_place(bytes, bytes);
+  require_same(reference, read_all(chosen_in_place, size, true),
+               "different result with tags read in place and chosen read sizes");
 
   if (size != 0) {
     const std::size_t fail_at = quorvela::fuzz::failure_offset(bytes);

@@ -5,6 +5,7 @@
 #include "convert/xml/pull_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "convert/ascii.h"
@@ -318,36 +319,66 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   return XmlEvent{XmlEventKind::end_tag, name, {}, {}, true};
 }
 
+bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
+  if (finished_ || at_start_) return false;
+  const char* const base = window_.get();
+  pos_ = scan::skip_xml_white_space(base, end_, pos_);  // what next_event skips before markup too
+  if (available() < 2 || base[pos_] != '<') return false;
+  const char first = base[pos_ + 1];
+  if (first == '!' || first == '?' || first == '/') return false;
+  ++pos_;
+  char quote = 0;
+  if (read_tag_in_window(event, quote)) return true;
+  --pos_;  // back to the "<": read_event gathers the tag across the refill
+  return false;
+}
+
 // Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing. The
 // window always holds a ">" just after its unread bytes, so the scans below stop at the end
 // of the window without a bounds check of their own.
 Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
+  XmlEvent event;
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
-  quote_total_ = 0;
-  std::string_view tag;
-  const char* const base = window_.get();
-  const char* const p = find_tag_end(base + pos_, quote, 0);
-  if (p != base + end_) {
-    tag = std::string_view(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
-    pos_ = static_cast<std::size_t>(p - base) + 1;
-  } else {
-    // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
-    // goes on after each refill with the quote state it had reached.
-    for (;;) {
-      out.append(window_.get() + pos_, end_ - pos_);
-      pos_ = end_;
-      const Fill fill = refill();
-      if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
-      const char* const window = window_.get();
-      const char* const stop = find_tag_end(window + pos_, quote, out.size());
-      const auto stop_at = static_cast<std::size_t>(stop - window);
-      out.append(window + pos_, stop_at - pos_);
-      pos_ = stop_at;
-      if (stop_at != end_) break;
-    }
-    ++pos_;
-    tag = out;
+  if (read_tag_in_window(event, quote)) return event;
+  // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
+  // goes on after each refill with the quote state it had reached.
+  for (;;) {
+    out.append(window_.get() + pos_, end_ - pos_);
+    pos_ = end_;
+    const Fill fill = refill();
+    if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+    const char* const window = window_.get();
+    const char* const stop = find_tag_end(window + pos_, quote, out.size());
+    const auto stop_at = static_cast<std::size_t>(stop - window);
+    out.append(window + pos_, stop_at - pos_);
+    pos_ = stop_at;
+    if (stop_at != end_) break;
   }
+  ++pos_;
+  return tag_event(out);
+}
+
+// The tag from pos_ when its end lies in the window; otherwise false, with pos_ unmoved and
+// the scan's quote state at the window's end in quote and quotes_.
+bool XmlPullReader::read_tag_in_window(XmlEvent& event, char& quote) {
+  quote_total_ = 0;
+  std::size_t scanned = 0;  // bytes of the tag whose quotes are noted already
+  if (available() >= scan::span_size) {
+    const ShortTag got = read_short_tag(event, quote);
+    if (got == ShortTag::read) return true;
+    if (got == ShortTag::longer) scanned = scan::span_size;
+  }
+  const char* const base = window_.get();
+  const char* const p = find_tag_end(base + pos_ + scanned, quote, scanned);
+  if (p == base + end_) return false;
+  const std::string_view tag(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
+  pos_ = static_cast<std::size_t>(p - base) + 1;
+  event = tag_event(tag);
+  return true;
+}
+
+// The event of a whole tag (without its "<" and ">") whose quotes quotes_ holds.
+XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   const bool self_closing = !tag.empty() && tag.back() == '/';
   if (self_closing) tag.remove_suffix(1);
   std::size_t name_end = 0;
@@ -367,6 +398,75 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
     event.all_quotes = quote_total_ <= max_kept_quotes;
   }
   return event;
+}
+
+// A tag whose end lies in the 64 bytes from pos_ (all of them unread bytes of the window),
+// taken from the masks of those bytes with no loop over them: the same event as the scan above
+// gives. Up to the first ">" outside quotes, the quotes of one kind alternate opening and
+// closing as long as no quote of the other kind stands before that ">", so the parity of the
+// quotes seen tells which ">" bytes are inside values. Tags longer than the span, and tags
+// with both kinds of quote, are left to the scan (a longer one after its first span, when
+// that holds no single quote).
+XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quote) {
+  const char* const p = window_.get() + pos_;
+  const scan::Span span = scan::load_span(p);
+  const scan::SpanMask gt = scan::span_equal(span, '>');
+  scan::SpanMask quotes = scan::span_equal(span, '"');
+  const scan::SpanMask inside = scan::prefix_xor(quotes);
+  scan::SpanMask ends = gt & ~inside;
+  const bool singles_in_span = scan::span_has(span, '\'');  // seldom: most tags hold no single quote
+  if (ends == 0) {
+    if (singles_in_span) return ShortTag::other;
+    // A longer tag quoted with double quotes only so far: its quotes here are noted, and the
+    // scan goes on after the span with the quote state the parity gives.
+    std::size_t count = 0;
+    for (; quotes != 0 && count < max_kept_quotes; quotes &= quotes - 1) quotes_[count++] = scan::first_span_bit(quotes);
+    // popcount is a library call without POPCNT, which x86-64's baseline lacks: only for the
+    // quotes past the kept ones, seldom any.
+    quote_total_ = count;
+    if (quotes != 0) quote_total_ += static_cast<std::size_t>(std::popcount(quotes));
+    quote = (inside >> (scan::span_size - 1)) != 0 ? '"' : 0;
+    return ShortTag::longer;
+  }
+  unsigned end = scan::first_span_bit(ends);
+  if (singles_in_span) {
+    const scan::SpanMask singles = scan::span_equal(span, '\'');
+    if ((singles & scan::below(end)) != 0) {  // perhaps a tag quoted with single quotes only
+      ends = gt & ~scan::prefix_xor(singles);
+      if (ends == 0) return ShortTag::other;
+      end = scan::first_span_bit(ends);
+      if ((quotes & scan::below(end)) != 0) return ShortTag::other;
+      quotes = singles;
+    }
+  }
+  const bool self_closing = end != 0 && p[end - 1] == '/';
+  const unsigned size = end - (self_closing ? 1 : 0);
+  // The name ends at the first white space: nearly always in the first block.
+  unsigned name_end = scan::first_bit(scan::xml_white_space(span.blocks[0]) | (scan::Mask{1} << scan::block_size));
+  if (name_end >= size) {
+    name_end = size;
+  } else if (name_end == scan::block_size) {
+    while (name_end != size && !is_space(p[name_end])) ++name_end;
+  }
+  const std::string_view name(p, name_end);
+  if (!self_closing) {
+    open_starts_.push_back(open_names_.size());
+    open_names_.append(name);
+  }
+  pos_ += end + 1;
+  event.kind = self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag;
+  event.name = name;
+  event.content = std::string_view(p + name_end, size - name_end);
+  scan::SpanMask kept = quotes & scan::below(end);
+  if ((kept & scan::below(name_end)) != 0) {
+    event.all_quotes = false;  // a quote inside the name: the pairs would not be values
+    return ShortTag::read;
+  }
+  std::size_t count = 0;
+  for (; kept != 0 && count < max_kept_quotes; kept &= kept - 1) quotes_[count++] = scan::first_span_bit(kept) - name_end;
+  event.quotes = std::span<const std::size_t>(quotes_.data(), count);
+  event.all_quotes = kept == 0;
+  return ShortTag::read;
 }
 
 // The ">" that ends the tag, or the end of the window (where the sentinel ">" stands) with

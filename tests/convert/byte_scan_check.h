@@ -90,5 +90,50 @@ void check_bounded_scans_at_every_position() {
   }
 }
 
+// The 64-byte span masks, for every byte value at every position of the span and the span at
+// every alignment: each equals the byte-at-a-time mask, and the prefix parity of a mask equals
+// a running count's.
+void check_span_masks_at_every_position() {
+  alignas(64) std::array<char, 160> buffer{};
+  for (std::size_t align = 0; align < scan::block_size; ++align) {
+    for (const char background : {'a', '"', '\x80'}) {
+      for (unsigned position = 0; position < scan::span_size; ++position) {
+        for (const char value : {'>', '"', '\'', ' ', '\n', '\0', '\xFF'}) {
+          buffer.fill(background);
+          char* const p = buffer.data() + align;
+          p[position] = value;
+          p[(position * 7 + 3) % scan::span_size] = '>';  // a second byte elsewhere
+          const scan::Span span = scan::load_span(p);
+          for (const char c : {'>', '"', '\'', '\xFF'}) {
+            scan::SpanMask expected = 0;
+            for (unsigned i = 0; i < scan::span_size; ++i) {
+              if (p[i] == c) expected |= scan::SpanMask{1} << i;
+            }
+            ASSERT_EQ(scan::span_equal(span, c), expected)
+                << "byte " << int(value) << " at " << position << ", alignment " << align << ", looking for " << int(c);
+            ASSERT_EQ(scan::span_has(span, c), expected != 0) << "byte " << int(value) << " at " << position;
+          }
+        }
+      }
+    }
+  }
+  for (unsigned n = 0; n < scan::span_size; ++n) {
+    ASSERT_EQ(scan::below(n), n == 0 ? 0 : ~scan::SpanMask{0} >> (scan::span_size - n)) << n;
+  }
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;  // many masks, dense and sparse
+  for (int round = 0; round < 4000; ++round) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const scan::SpanMask m = round % 4 == 0 ? state : (round % 4 == 1 ? state & (state >> 17) & (state >> 29)
+                                                                        : scan::SpanMask{1} << (round % 64));
+    scan::SpanMask expected = 0;
+    bool parity = false;
+    for (unsigned i = 0; i < scan::span_size; ++i) {
+      parity ^= ((m >> i) & 1) != 0;
+      if (parity) expected |= scan::SpanMask{1} << i;
+    }
+    ASSERT_EQ(scan::prefix_xor(m), expected) << std::hex << m;
+  }
+}
+
 }  // namespace
 }  // namespace quorvela::testing

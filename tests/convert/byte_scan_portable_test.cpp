@@ -9,6 +9,7 @@ namespace {
 TEST(ByteScanPortable, IsTheWordForm) { EXPECT_FALSE(scan::vectorised); }
 TEST(ByteScanPortable, MasksEqualByteAtATimeClasses) { check_masks_for_every_byte_at_every_position(); }
 TEST(ByteScanPortable, BoundedScansStopWhereByteAtATimeScansStop) { check_bounded_scans_at_every_position(); }
+TEST(ByteScanPortable, SpanMasksEqualByteAtATimeMasks) { check_span_masks_at_every_position(); }
 
 }  // namespace
 }  // namespace quorvela::testing

@@ -14,6 +14,7 @@ TEST(ByteScan, BuildsTheSse2FormOnX86_64) {
 
 TEST(ByteScan, MasksEqualByteAtATimeClasses) { check_masks_for_every_byte_at_every_position(); }
 TEST(ByteScan, BoundedScansStopWhereByteAtATimeScansStop) { check_bounded_scans_at_every_position(); }
+TEST(ByteScan, SpanMasksEqualByteAtATimeMasks) { check_span_masks_at_every_position(); }
 
 }  // namespace
 }  // namespace quorvela::testing

@@ -79,6 +79,14 @@ TEST(XmlZones, TheOnePassAtTheQuotesAgreesWithTheScan) {
       {many + " lat='1' lon='2'/>", "1000000,2000000"},
       {many + " lat='1' lon='2' lat=x/>", "1000000,2000000"},
       {"<Zone lon='2' k1='1' k2='2' k3='3' k4='4' k5='5' k6='6' k7='7' lat='1'/>", "1000000,2000000"},
+      // The name before "=" runs back to white space, another "=" or the value before it.
+      {"<Zone x=lat='1' lon='2'/>", "1000000,2000000"},
+      {"<Zone a b c lat = '1' lon=\n'2'/>", "1000000,2000000"},
+      {"<Zone lat='1'lon='2'/>", "1000000,2000000"},
+      {"<Zone xlat='1' lon='2'/><Zone lat='1' alon='2'/><Zone lat='1' lon'='2'/>", ""},
+      {"<Zone lat = = '1' lon='2'/><Zone lat= ='1' lon='2'/>", ""},
+      {"<Zone lat='1' lon '2'/><Zone lat='1' lon='2' x '3'/><Zone lat='1' name='x'/>", "1000000,2000000"},
+      {"<Zone = = lat='1' =lon='2'/>", "1000000,2000000"},
   });
 }
 

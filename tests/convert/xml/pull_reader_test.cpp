@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/conversion_result.h"
@@ -149,9 +151,57 @@ TEST(XmlPullReader, ChunkBoundariesDoNotChangeAnything) {
   EXPECT_EQ(event_log(long_document()).substr(0, opening.size()), opening);
 }
 
+// Kind, name, content and quotes of every event, reading tags with read_tag_in_place where it
+// takes them or with read_event alone.
+std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_place, std::size_t& in_place) {
+  MemorySource source(document, chunk);
+  XmlPullReader reader(source);
+  std::string buffer;
+  std::string log;
+  const auto add = [&log](const XmlEvent& event) {
+    log += std::to_string(static_cast<int>(event.kind)) + "|" + std::string(event.name) + "|" +
+           std::string(event.content) + (event.all_quotes ? "|all" : "|some");
+    for (const std::size_t quote : event.quotes) log += " " + std::to_string(quote);
+    log += "\n";
+  };
+  for (;;) {
+    XmlEvent tag;
+    if (tags_in_place && reader.read_tag_in_place(tag)) {
+      ++in_place;
+      add(tag);
+      continue;
+    }
+    auto event = reader.read_event(buffer);
+    if (!event) return log + "error " + event.error().message();
+    add(*event);
+    if (event->kind == XmlEventKind::end_of_file) return log;
+  }
+}
+
+TEST(XmlPullReader, TagsReadInPlaceAreTheEventsReadEventGives) {
+  std::vector<std::string> documents = {long_document(), "<a/>\n<b x='1'>", "<!x><a/>", "<a></b><c/>",
+                                        "<a " + std::string(9000, ' ') + "b='1'/><c/>"};
+  for (const auto& c : event_cases()) documents.push_back(c.document);
+  for (const auto& c : error_cases()) documents.push_back(c.document);
+  for (const auto& doc : documents) {
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u, 8192u}) {
+      std::size_t in_place = 0;
+      std::size_t unused = 0;
+      EXPECT_EQ(tag_log(doc, chunk, true, in_place), tag_log(doc, chunk, false, unused))
+          << "chunk " << chunk << ": " << doc.substr(0, 60);
+      // The long document's 1,400 start tags and zones: all but those the window's end cuts.
+      if (doc.size() > 100000 && chunk == 8192) {
+        EXPECT_GT(in_place, 1350u);
+      }
+    }
+  }
+}
+
 // The tag-end scan and the quotes it notes, against a byte-at-a-time model: the tag is moved
 // to every alignment in the window (by the white space before it, also across the window's
-// end), and its ">" inside a value, its quotes and its end stand at every position of a block.
+// end), and its ">" inside a value, its quotes and its end stand at every position of a block;
+// values in either quote, with or without the other quote inside, after a first value long
+// enough to carry the rest past the first 64 bytes of the tag, or past 128.
 struct ModelTag {
   std::string content;
   std::vector<std::size_t> quotes;
@@ -179,60 +229,93 @@ ModelTag model_tag(std::string_view after_name) {
   return tag;
 }
 
+// The tag after `lead` line feeds, read whole and in 7-byte reads; white space after the next
+// tag keeps 64 bytes in the window, so short tags are read from one span of masks.
+void check_tag_end(const std::string& after_name, std::size_t lead, bool self_closing, std::string& buffer) {
+  const std::string doc = std::string(lead, '\n') + "<t" + after_name + "<z/>" + std::string(200, ' ');
+  const ModelTag expected = model_tag(after_name);
+  for (const std::size_t chunk : {8192u, 7u}) {
+    MemorySource source(doc, chunk);
+    XmlPullReader reader(source);
+    auto event = reader.read_event(buffer);
+    ASSERT_TRUE(event) << event.error().message();
+    ASSERT_EQ(event->name, "t") << "lead " << lead << ": " << after_name;
+    ASSERT_EQ(event->kind, self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag);
+    ASSERT_EQ(event->content, expected.content) << "lead " << lead << ": " << after_name;
+    ASSERT_TRUE(event->all_quotes);
+    ASSERT_EQ(std::vector<std::size_t>(event->quotes.begin(), event->quotes.end()), expected.quotes)
+        << "lead " << lead << ", chunk " << chunk << ": " << after_name;
+    auto next = reader.read_event(buffer);
+    ASSERT_TRUE(next);
+    ASSERT_EQ(next->name, "z");
+  }
+}
+
 TEST(XmlPullReader, TagEndAndQuotesAtEveryPositionAndAlignment) {
   std::vector<std::size_t> leads;
   for (std::size_t n = 0; n <= 17; ++n) leads.push_back(n);
   for (std::size_t n = 8150; n <= 8192; ++n) leads.push_back(n);
+  // The value's quote, and what stands in it after its ">".
+  const std::pair<char, std::string_view> values[] = {{'"', "'"}, {'\'', "\""}, {'"', ""}, {'\'', ""}};
   std::string buffer;
   for (const std::size_t lead : leads) {
     for (std::size_t before = 1; before <= 17; ++before) {
       for (std::size_t inside = 0; inside <= 17; inside += (lead < 100 ? 1 : 4)) {
-        const std::string after_name = std::string(before, ' ') + "q=\"" + std::string(inside, 'v') + ">'\"" +
-                                       std::string(inside % 5, '\t') + (inside % 2 ? "/>" : ">");
-        const std::string doc = std::string(lead, '\n') + "<t" + after_name + "<z/>";
-        const ModelTag expected = model_tag(after_name);
-        for (const std::size_t chunk : {8192u, 7u}) {
-          MemorySource source(doc, chunk);
-          XmlPullReader reader(source);
-          auto event = reader.read_event(buffer);
-          ASSERT_TRUE(event) << event.error().message();
-          ASSERT_EQ(event->name, "t") << "lead " << lead << ", before " << before << ", inside " << inside;
-          ASSERT_EQ(event->kind, inside % 2 ? XmlEventKind::empty_element : XmlEventKind::start_tag);
-          ASSERT_EQ(event->content, expected.content) << "lead " << lead << ", before " << before << ", inside " << inside;
-          ASSERT_TRUE(event->all_quotes);
-          ASSERT_EQ(std::vector<std::size_t>(event->quotes.begin(), event->quotes.end()), expected.quotes)
-              << "lead " << lead << ", before " << before << ", inside " << inside << ", chunk " << chunk;
-          auto next = reader.read_event(buffer);
-          ASSERT_TRUE(next);
-          ASSERT_EQ(next->name, "z");
+        for (const auto& [quote, other] : values) {
+          for (const std::size_t filler : {0u, 30u, 47u, 60u, 100u}) {
+            if (filler != 0 && (inside % 3 != 0 || lead % 3 != 0)) continue;
+            const std::string first =
+                filler == 0 ? "" : " f=" + std::string(1, quote) + std::string(filler, 'x') + quote;
+            const std::string after_name = first + std::string(before, ' ') + "q=" + quote +
+                                           std::string(inside, 'v') + ">" + std::string(other) + quote +
+                                           std::string(inside % 5, '\t') + (inside % 2 ? "/>" : ">");
+            check_tag_end(after_name, lead, inside % 2 != 0, buffer);
+            if (::testing::Test::HasFatalFailure()) return;
+          }
         }
       }
     }
   }
 }
 
+// Each tag in both quotes, and with white space after the document (so that tags shorter
+// than 64 bytes are read from one span of masks) and without.
 TEST(XmlPullReader, KeepsTheFirstQuotesOfATagWithMany) {
-  std::string doc = "<a";
-  for (int i = 0; i < 10; ++i) doc += " k" + std::to_string(i) + "='" + std::to_string(i) + "'";
-  doc += "/><b\"c\" d='1'/><e f='1'/>";
-  MemorySource source(doc);
-  XmlPullReader reader(source);
-  std::string buffer;
-  auto many = reader.read_event(buffer);
-  ASSERT_TRUE(many);
-  EXPECT_FALSE(many->all_quotes);
-  ASSERT_EQ(many->quotes.size(), XmlPullReader::max_kept_quotes);
-  EXPECT_EQ(many->content.substr(many->quotes[0], many->quotes[1] - many->quotes[0] + 1), "'0'");
-  EXPECT_EQ(many->content.substr(many->quotes[14], many->quotes[15] - many->quotes[14] + 1), "'7'");
-  auto quoted_name = reader.read_event(buffer);
-  ASSERT_TRUE(quoted_name);
-  EXPECT_EQ(quoted_name->name, "b\"c\"");
-  EXPECT_FALSE(quoted_name->all_quotes);
-  EXPECT_TRUE(quoted_name->quotes.empty());
-  auto plain = reader.read_event(buffer);
-  ASSERT_TRUE(plain);
-  EXPECT_TRUE(plain->all_quotes);
-  EXPECT_EQ(std::vector<std::size_t>(plain->quotes.begin(), plain->quotes.end()), (std::vector<std::size_t>{3, 5}));
+  for (const char q : {'\'', '"'}) {
+    for (const std::size_t padding : {0u, 200u}) {
+      const std::string quote(1, q);
+      std::string doc = "<a";
+      for (int i = 0; i < 10; ++i) doc += " k" + std::to_string(i) + "=" + quote + std::to_string(i) + quote;
+      doc += "/><b" + quote + "c" + quote + " d=" + quote + "1" + quote + "/><e f=" + quote + "1" + quote + "/><g";
+      for (int i = 0; i < 9; ++i) doc += " " + std::to_string(i) + "=" + quote + quote;  // 18 quotes in 45 bytes
+      doc += "/>" + std::string(padding, ' ');
+      MemorySource source(doc);
+      XmlPullReader reader(source);
+      std::string buffer;
+      auto many = reader.read_event(buffer);
+      ASSERT_TRUE(many);
+      EXPECT_FALSE(many->all_quotes);
+      ASSERT_EQ(many->quotes.size(), XmlPullReader::max_kept_quotes);
+      EXPECT_EQ(many->content.substr(many->quotes[0], many->quotes[1] - many->quotes[0] + 1), quote + "0" + quote);
+      EXPECT_EQ(many->content.substr(many->quotes[14], many->quotes[15] - many->quotes[14] + 1), quote + "7" + quote);
+      auto quoted_name = reader.read_event(buffer);
+      ASSERT_TRUE(quoted_name);
+      EXPECT_EQ(quoted_name->name, "b" + quote + "c" + quote);
+      EXPECT_FALSE(quoted_name->all_quotes);
+      EXPECT_TRUE(quoted_name->quotes.empty());
+      auto plain = reader.read_event(buffer);
+      ASSERT_TRUE(plain);
+      EXPECT_TRUE(plain->all_quotes);
+      EXPECT_EQ(std::vector<std::size_t>(plain->quotes.begin(), plain->quotes.end()), (std::vector<std::size_t>{3, 5}));
+      auto short_many = reader.read_event(buffer);
+      ASSERT_TRUE(short_many);
+      EXPECT_EQ(short_many->name, "g");
+      EXPECT_FALSE(short_many->all_quotes);
+      ASSERT_EQ(short_many->quotes.size(), XmlPullReader::max_kept_quotes);
+      EXPECT_EQ(short_many->quotes[0], 3u);
+      EXPECT_EQ(short_many->quotes[15], 39u);
+    }
+  }
 }
 
 TEST(XmlPullReader, ReadFailureIsAnIoErrorTheCallerCanTellApart) {
