@@ -37,7 +37,7 @@ void never_save_recent_files() {
 // A new dialog per pick must not cost memory for good. The theme animates colours (a focus or
 // hover change fades over a few frames), and GTK renders a symbolic icon anew for each colour
 // it meets and keeps every one in the icon's cache, which a program showing no other icons
-// never drops: 10 to 15 KiB more with each dialog, without end. Without animations an icon
+// never drops: some 10 KiB more with each dialog, without end. Without animations an icon
 // meets only its few state colours, so the cache stops growing after the first dialog.
 void still_dialog_colours() {
   g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
