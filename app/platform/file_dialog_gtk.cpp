@@ -8,6 +8,7 @@
 //  [X] A modal run; only a file with a local path is taken, cancel or a remote file gives nothing.
 //  [X] Nothing persisted: the recent-files list is neither used nor saved over.
 //  [X] The closed dialog is unmapped before the caller's conversion starts (pending events run).
+//  [X] Memory stays flat over many dialogs: GTK's animations are off (still_dialog_colours).
 #include "app/platform/file_dialog_gtk.h"
 
 #include <gtk/gtk.h>
@@ -33,11 +34,21 @@ void never_save_recent_files() {
   recent_class->changed = keep_recent_list;  // the class stays referenced for the process
 }
 
+// A new dialog per pick must not cost memory for good. The theme animates colours (a focus or
+// hover change fades over a few frames), and GTK renders a symbolic icon anew for each colour
+// it meets and keeps every one in the icon's cache, which a program showing no other icons
+// never drops: some 10 KiB more with each dialog, without end. Without animations an icon
+// meets only its few state colours, so the cache stops growing after the first dialog.
+void still_dialog_colours() {
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+}
+
 bool start_gtk() {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // GTK adopts the user's locale; number formatting and parsing must stay locale-free.
   std::setlocale(LC_NUMERIC, "C");
   never_save_recent_files();
+  still_dialog_colours();
   return true;
 }
 
