@@ -149,8 +149,18 @@ class CoordinateCollector {
       return;
     }
     const std::size_t latitude_end = second_comma == npos ? end : second_comma;
-    const ParsedDecimal longitude = parse_decimal_fields(text.substr(start, first_comma - start));
-    const ParsedDecimal latitude = parse_decimal_fields(text.substr(first_comma + 1, latitude_end - first_comma - 1));
+    const std::string_view longitude_text = text.substr(start, first_comma - start);
+    const std::string_view latitude_text = text.substr(first_comma + 1, latitude_end - first_comma - 1);
+    // The usual coordinates go in integers, with no binary64 division or product; the same
+    // records come out (see scale_rounded of a FixedPointDecimal).
+    FixedPointDecimal fixed_longitude;
+    FixedPointDecimal fixed_latitude;
+    if (read_fixed_point(longitude_text, fixed_longitude) && read_fixed_point(latitude_text, fixed_latitude)) {
+      result_.points.append(scale_rounded(fixed_latitude), scale_rounded(fixed_longitude));
+      return;
+    }
+    const ParsedDecimal longitude = parse_decimal_fields(longitude_text);
+    const ParsedDecimal latitude = parse_decimal_fields(latitude_text);
     if (longitude.ok && latitude.ok) {
       result_.points.append(scale_rounded(latitude.value), scale_rounded(longitude.value));
     } else {

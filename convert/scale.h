@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "convert/parse_decimal.h"
+
 namespace quorvela {
 
 namespace scale_detail {
@@ -31,6 +33,23 @@ inline std::int32_t scale_rounded(double degrees) {
   if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
   if (value >= highest) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value + std::copysign(0.5, value));  // within the range: see the clamps
+}
+
+// scale_rounded of the value of a fixed-point number, in integers. The exact product is
+// integer * 10^6 + fraction / 100, below 10^9; binary64 reaches it through two roundings (the
+// value, then the product), off by less than 2.3e-7, and the added half by less than 6e-8 more.
+// When the exact product is no tie (fraction % 100 is not 50), it lies at least 0.01 from the
+// nearest half, so those errors cannot carry it across one and rounding the exact product gives
+// the same integer; products below one half give 0 alike, and no clamp is reached. A tie is
+// decided by the binary64 path, whose errors do decide it.
+inline std::int32_t scale_rounded(const FixedPointDecimal& number) {
+  const std::uint32_t hundredths = number.fraction % 100;
+  if (hundredths == 50) [[unlikely]] {
+    return scale_rounded(fixed_point_value(number));
+  }
+  const std::uint32_t magnitude = number.integer * 1000000 + number.fraction / 100 + (hundredths > 50 ? 1 : 0);
+  const auto value = static_cast<std::int32_t>(magnitude);  // below 10^9
+  return number.negative ? -value : value;
 }
 
 // The fraction of the product is cut off toward zero.
