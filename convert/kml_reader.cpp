@@ -52,6 +52,9 @@ constexpr std::array<unsigned char, 256> make_tuple_classes() {
 
 constexpr std::array<unsigned char, 256> tuple_classes = make_tuple_classes();
 
+// The tuples of a long text are taken from the masks of 64 bytes at a time.
+constexpr std::size_t window_size = 64;
+
 // Tab, LF, VT, FF, CR and space, the single-byte white space of the tuple rule.
 scan::Mask ascii_white_space(scan::Block block) {
   return scan::in_ascii_range(block, '\t', '\r') | scan::equal(block, ' ');
@@ -62,13 +65,72 @@ bool qualifies(std::string_view name) {
          name.substr(name.size() - qualifying_suffix.size()) == qualifying_suffix;
 }
 
+// The bytes of a 64-byte window that are in a class, bit i for byte i.
+template <class Classes>
+std::uint64_t window_mask(const char* p, Classes classes) {
+  std::uint64_t mask = 0;
+  for (unsigned block = 0; block < window_size / scan::block_size; ++block) {
+    mask |= std::uint64_t{classes(scan::load(p + block * scan::block_size))} << (block * scan::block_size);
+  }
+  return mask;
+}
+
 class CoordinateCollector {
  public:
   void add_text(std::string_view text) {
-    const char* const data = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
+    while (n - i >= window_size) i = add_window(text, i);
+    while (i < n) i = add_next_tuple(text, i);
+  }
+
+  explicit CoordinateCollector(std::uint64_t input_size) {
+    result_.points.reserve_for_input(input_size, input_bytes_per_tuple);
+  }
+
+  CollectedPoints take() { return std::move(result_); }
+
+ private:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  // The tuples that end inside the 64 bytes from `at`, found from the window's masks alone (a
+  // tuple is a run of bytes that are not white space, its pieces end at commas); returns where
+  // the next window starts: at the tuple that runs past this one's end, or after it. A window
+  // with a byte that is not ASCII (multi-byte white space may be among them), and a tuple longer
+  // than a window, go one tuple at a time through add_next_tuple.
+  std::size_t add_window(std::string_view text, std::size_t at) {
+    const char* const p = text.data() + at;
+    const std::uint64_t non_ascii = window_mask(p, [](scan::Block b) { return scan::non_ascii(b); });
+    if (non_ascii != 0) return add_next_tuple(text, at);
+    const std::uint64_t spaces = window_mask(p, ascii_white_space);
+    const std::uint64_t commas = window_mask(p, [](scan::Block b) { return scan::equal(b, ','); });
+    std::uint64_t rest = ~spaces;  // the bytes of tuples not yet taken
     for (;;) {
+      if (rest == 0) return at + window_size;
+      const unsigned start = scan::first_bit_64(rest);
+      const std::uint64_t ends = spaces & (~std::uint64_t{0} << start);
+      if (ends == 0) return start != 0 ? at + start : add_next_tuple(text, at);
+      const unsigned end = scan::first_bit_64(ends);  // below 64
+      const std::uint64_t tuple_commas = commas & rest & ((std::uint64_t{1} << end) - 1);
+      if (tuple_commas == 0) {
+        ++result_.error_count;
+      } else {
+        const std::uint64_t later_commas = tuple_commas & (tuple_commas - 1);
+        const unsigned first_comma = scan::first_bit_64(tuple_commas);
+        const unsigned latitude_end = scan::first_bit_64(later_commas | (std::uint64_t{1} << end));
+        add_pair(text.substr(at + start, first_comma - start),
+                 text.substr(at + first_comma + 1, latitude_end - first_comma - 1));
+      }
+      rest &= ~std::uint64_t{0} << end;
+    }
+  }
+
+  // From `i`: the white space before the next tuple, then that tuple; returns the offset after
+  // it (the text's size when only white space was left).
+  std::size_t add_next_tuple(std::string_view text, std::size_t i) {
+    const char* const data = text.data();
+    const std::size_t n = text.size();
+    {
       // White space between tuples: the indentation runs go 16 bytes at a time.
       for (;;) {
         for (; i + scan::block_size <= n; i += scan::block_size) {
@@ -78,7 +140,7 @@ class CoordinateCollector {
             break;
           }
         }
-        if (i == n) return;
+        if (i == n) return n;
         const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
         if (cls == ascii_space) {
           ++i;
@@ -127,17 +189,9 @@ class CoordinateCollector {
         ++i;
       }
       add_tuple(text, start, i, first_comma, second_comma);
+      return i;
     }
   }
-
-  explicit CoordinateCollector(std::uint64_t input_size) {
-    result_.points.reserve_for_input(input_size, input_bytes_per_tuple);
-  }
-
-  CollectedPoints take() { return std::move(result_); }
-
- private:
-  static constexpr std::size_t npos = std::string_view::npos;
 
   // The tuple is text[start, end); the pieces hold no white space, since white space ends a
   // tuple (the text is valid UTF-8, so no white-space character can hide inside another), and
@@ -149,8 +203,21 @@ class CoordinateCollector {
       return;
     }
     const std::size_t latitude_end = second_comma == npos ? end : second_comma;
-    const ParsedDecimal longitude = parse_decimal_fields(text.substr(start, first_comma - start));
-    const ParsedDecimal latitude = parse_decimal_fields(text.substr(first_comma + 1, latitude_end - first_comma - 1));
+    add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1));
+  }
+
+  // The first two pieces of a tuple: a record, or one more rejected tuple.
+  void add_pair(std::string_view longitude_text, std::string_view latitude_text) {
+    // The usual coordinates go in integers, with no binary64 division or product; the same
+    // records come out (see scale_rounded of a FixedPointDecimal).
+    FixedPointDecimal fixed_longitude;
+    FixedPointDecimal fixed_latitude;
+    if (read_fixed_point(longitude_text, fixed_longitude) && read_fixed_point(latitude_text, fixed_latitude)) {
+      result_.points.append(scale_rounded(fixed_latitude), scale_rounded(fixed_longitude));
+      return;
+    }
+    const ParsedDecimal longitude = parse_decimal_fields(longitude_text);
+    const ParsedDecimal latitude = parse_decimal_fields(latitude_text);
     if (longitude.ok && latitude.ok) {
       result_.points.append(scale_rounded(latitude.value), scale_rounded(longitude.value));
     } else {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "convert/parse_decimal.h"
+
 namespace quorvela {
 
 namespace scale_detail {
@@ -31,6 +33,27 @@ inline std::int32_t scale_rounded(double degrees) {
   if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
   if (value >= highest) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value + std::copysign(0.5, value));  // within the range: see the clamps
+}
+
+// scale_rounded of the value of a fixed-point number, in integers. The exact product is
+// whole + hundredths / 100, with whole = integer * 10^6 + fraction / 100 below 10^9; binary64
+// reaches it through two roundings (the value, then the product), off by less than 2.3e-7, and
+// the added half by less than 6e-8 more. When the exact product is no tie (hundredths is not
+// 50), it lies at least 0.01 from the nearest half, so those errors cannot carry it across one
+// and rounding the exact product gives the same integer; products below one half give 0 alike,
+// and no clamp is reached. A tie is decided as binary64 decides it: up when the binary64
+// product is at least whole + 0.5 (exact in binary64). That product is computed for every
+// number, since ties come at random (one number in ten with seven decimals) and a branch on
+// them was mispredicted at that rate.
+inline std::int32_t scale_rounded(const FixedPointDecimal& number) {
+  const std::uint32_t hundredths = number.fraction % 100;
+  const std::uint32_t whole = number.integer * 1000000 + number.fraction / 100;
+  const double magnitude = static_cast<double>(std::uint64_t{number.integer} * 100000000 + number.fraction) / 1e8;
+  const bool tie_up = magnitude * scale_detail::micro_degrees_per_degree >= static_cast<double>(whole) + 0.5;
+  const std::uint32_t up = static_cast<std::uint32_t>(hundredths > 50) | (static_cast<std::uint32_t>(hundredths == 50) &
+                                                                          static_cast<std::uint32_t>(tie_up));
+  const auto value = static_cast<std::int32_t>(whole + up);  // below 10^9
+  return number.negative ? -value : value;
 }
 
 // The fraction of the product is cut off toward zero.

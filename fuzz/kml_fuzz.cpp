@@ -1,12 +1,20 @@
 // The KML reading stage over arbitrary bytes, down to its records and status text: the same
 // result for every chunking, whole 8-byte records, UTF-8 status texts, and for a source
 // failing half-way the I/O error (or the document's own earlier error), never a success.
+// Then the bytes as the text of one coordinates element: the tuples and counts must be those
+// of a byte-at-a-time model of the tuple rule, whatever the text's length and alignment.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "convert/byte_source.h"
 #include "convert/kml_reader.h"
+#include "convert/parse_decimal.h"
+#include "convert/point_buffer.h"
+#include "convert/scale.h"
+#include "convert/utf8.h"
+#include "convert/white_space.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 
@@ -19,6 +27,63 @@ fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_kml(source);
   if (!read) return fuzz::failed(read.error());
   return fuzz::succeeded(*read, kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}));
+}
+
+// Tuples at white space, pieces at commas, one character at a time; the record bytes and the
+// count of rejected tuples.
+struct ModelTuples {
+  std::string records;
+  std::uint64_t errors = 0;
+};
+
+ModelTuples model_of_tuples(std::string_view text) {
+  PointBuffer points;
+  ModelTuples model;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (const std::size_t w = white_space_length_at(text, i)) {
+      i += w;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
+    const std::string_view tuple = text.substr(start, i - start);
+    const std::size_t comma = tuple.find(',');
+    if (comma == std::string_view::npos) {
+      ++model.errors;
+      continue;
+    }
+    const std::string_view rest = tuple.substr(comma + 1);
+    const ParsedDecimal lon = parse_decimal_fields(trim_white_space(tuple.substr(0, comma)));
+    const ParsedDecimal lat = parse_decimal_fields(trim_white_space(rest.substr(0, rest.find(','))));
+    if (lon.ok && lat.ok) {
+      points.append(scale_rounded(lat.value), scale_rounded(lon.value));
+    } else {
+      ++model.errors;
+    }
+  }
+  model.records = fuzz::bytes_of(points);
+  return model;
+}
+
+// The bytes as a coordinates text: the markup bytes are replaced, so that the text reaches the
+// tuple split whole and without references.
+void check_tuples_against_model(std::string_view bytes) {
+  std::string text(bytes);
+  for (char& c : text) {
+    if (c == '<' || c == '>' || c == '&') c = ',';
+  }
+  const std::string document = "<coordinates>" + text + "</coordinates>";
+  MemorySource source(document);
+  const auto read = read_kml(source);
+  if (!is_valid_utf8(text)) {
+    require(!read, "a coordinates text that is not UTF-8 was read");
+    return;
+  }
+  if (!read) return;  // the pull reader's own rules on text; the tuples are not reached
+  const ModelTuples model = model_of_tuples(text);
+  require(fuzz::bytes_of(read->points) == model.records, "the tuple split gives other records than the model", text);
+  require(read->error_count == model.errors, "the tuple split rejects another number of tuples than the model", text);
 }
 
 }  // namespace
@@ -39,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(cut.status == "Ошибка: XML ошибка: I/O error: Input/output error (os error 5)" || cut == reference,
             "a failing source gives neither the I/O error nor the document's own error", cut.status);
   }
+  check_tuples_against_model(bytes);
   return 0;
 }

@@ -1,7 +1,10 @@
 // parse_decimal against an independent syntax check and against glibc's strtod in the C locale.
-// Two passes per input: the raw bytes as text (acceptance must agree exactly with the table-driven
-// check below, and an accepted value must equal strtod's), and a valid-syntax number built from
-// the bytes (its value must equal strtod's bit for bit, NaN and the sign of zero included).
+// Three passes per input: the raw bytes as text (acceptance must agree exactly with the table-driven
+// check below, and an accepted value must equal strtod's), a valid-syntax number built from
+// the bytes (its value must equal strtod's bit for bit, NaN and the sign of zero included), and
+// a coordinate-shaped number built from them. On every text the fixed-point path is checked
+// against the full one: it takes exactly the texts of its shape, with the same binary64 value
+// and the same rounded micro-degrees.
 #include <locale.h>
 
 #include <array>
@@ -13,6 +16,7 @@
 #include <string_view>
 
 #include "convert/parse_decimal.h"
+#include "convert/scale.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -111,9 +115,38 @@ void require_same_value(std::string_view text, const Syntax& syntax) {
           "parse_decimal and strtod differ", text);
 }
 
+// ---- The fixed-point path against the full one. ----
+
+// "[+-]d{1,3}.d{1,8}" in 8 to 13 bytes, checked with the transition table's classes.
+bool has_fixed_point_shape(std::string_view text) {
+  if (text.size() < 8 || text.size() > 13) return false;
+  std::size_t i = class_of(static_cast<unsigned char>(text[0])) == sign ? 1 : 0;
+  const std::size_t integer_start = i;
+  while (i < text.size() && class_of(static_cast<unsigned char>(text[i])) == digit) ++i;
+  const std::size_t integer_digits = i - integer_start;
+  if (integer_digits < 1 || integer_digits > 3 || i == text.size() || text[i] != '.') return false;
+  const std::size_t fraction_start = ++i;
+  while (i < text.size() && class_of(static_cast<unsigned char>(text[i])) == digit) ++i;
+  return i == text.size() && i - fraction_start >= 1 && i - fraction_start <= 8;
+}
+
+void check_fixed_point(std::string_view text) {
+  quorvela::FixedPointDecimal fixed;
+  const bool taken = quorvela::read_fixed_point(text, fixed);
+  require(taken == has_fixed_point_shape(text), "the fixed-point path takes a text of another shape, or misses one", text);
+  if (!taken) return;
+  const quorvela::ParsedDecimal full = quorvela::parse_decimal_fields(text);
+  require(full.ok, "the fixed-point path takes a text parse_decimal rejects", text);
+  require(std::bit_cast<std::uint64_t>(quorvela::fixed_point_value(fixed)) == std::bit_cast<std::uint64_t>(full.value),
+          "the fixed-point value differs from parse_decimal's", text);
+  require(quorvela::scale_rounded(fixed) == quorvela::scale_rounded(full.value),
+          "the fixed-point micro-degrees differ from scale_rounded of parse_decimal's value", text);
+}
+
 // ---- Pass 1: the raw bytes. ----
 
 void check_raw(std::string_view text) {
+  check_fixed_point(text);
   const Syntax syntax = check_syntax(text);
   const auto parsed = quorvela::parse_decimal(text);
   if (!syntax.number) {
@@ -184,6 +217,22 @@ std::string valid_number(ByteReader& in) {
   return text;
 }
 
+// ---- Pass 3: a coordinate shape, most often the fixed-point one, and its near misses. ----
+
+std::string coordinate_number(ByteReader& in) {
+  const std::uint8_t head = in.next();
+  std::string text;
+  if (head % 3 == 1) text += '-';
+  if (head % 3 == 2) text += '+';
+  append_digits(text, in, 1 + (head >> 2) % 4);  // 1 to 4 integer digits
+  text += '.';
+  const std::uint8_t tail = in.next();
+  append_digits(text, in, (tail & 0x0F) % 11);  // 0 to 10 fraction digits
+  if ((tail & 0x30) == 0x30) text += '5';  // often ends in a half
+  if ((tail & 0xC0) == 0xC0) text[in.next() % text.size()] = static_cast<char>(in.next());  // a stray byte
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -194,5 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Syntax syntax = check_syntax(text);
   require(syntax.number, "the generator built a text the syntax check rejects", text);
   require_same_value(text, syntax);
+  check_fixed_point(text);
+
+  const std::string coordinate = coordinate_number(in);
+  check_fixed_point(coordinate);
+  if (check_syntax(coordinate).number) require_same_value(coordinate, check_syntax(coordinate));
   return 0;
 }

@@ -69,8 +69,9 @@ TEST(KmlReader, Tuples) {
 
 // The tuple split against a byte-at-a-time model of the rule (tuples at white space, pieces at
 // commas): a comma, ASCII and multi-byte white space, and non-ASCII bytes that are no white
-// space, each at every position of three 16-byte blocks of tuples, the text at every
-// alignment (the white space before it).
+// space, each at every position of the tuples, the text at every alignment to the 16-byte
+// blocks and the 64-byte windows (the white space before it). The tuples span several windows,
+// with one longer than a window, and hold the usual coordinates, which go the fixed-point way.
 std::string model_of_tuples(std::string_view text) {
   PointBuffer points;
   std::uint64_t errors = 0;
@@ -101,10 +102,13 @@ std::string model_of_tuples(std::string_view text) {
 }
 
 TEST(KmlReader, TupleSplitAtEveryPositionAndAlignment) {
-  const std::string tuples = "1.5,2.25,0 -3.125,4.5\n\t5,6 7.75,8.5,9,10  11.5,12.5,0";
+  const std::string tuples =
+      "1.5,2.25,0 -3.125,4.5\n\t5,6 7.75,8.5,9,10  11.5,12.5,0 -37.6177785,55.7558265,0\n    "
+      "-149.299073,61.218056 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30 "
+      "179.9999995,-89.99999995,100";
   const char* const inserts[] = {",", " ", "\n", "\x0B", "\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\xA8",
                                  "\xD0\x96", "\xC2\xA9", "\xE2\x80\x8B", "\xE1\x9A\x80", "x"};
-  for (std::size_t lead = 0; lead < 16; ++lead) {
+  for (std::size_t lead = 0; lead < 64; ++lead) {
     for (std::size_t at = 0; at <= tuples.size(); ++at) {
       for (const char* insert : inserts) {
         const std::string text = std::string(lead, ' ') + tuples.substr(0, at) + insert + tuples.substr(at);

@@ -9,6 +9,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "convert/scale.h"
 
 namespace quorvela {
 namespace {
@@ -218,6 +221,113 @@ TEST_F(StrtodDifferential, AgreesOnShortNumbersOfTheExactFastPath) {
   // 2^53 and 2^53 + 1 (not exact), divided by a power of ten.
   EXPECT_EQ(*parse_decimal("9007199254740992e-3"), 9007199254740.992);
   EXPECT_EQ(*parse_decimal("9007199254740993e-3"), std::strtod("9007199254740993e-3", nullptr));
+}
+
+// ---- The fixed-point path against the full one. ----
+
+// The shape read_fixed_point takes, spelled out byte by byte.
+bool has_fixed_point_shape(std::string_view text) {
+  if (text.size() < 8 || text.size() > 13) return false;
+  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  const std::size_t integer_start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t integer_digits = i - integer_start;
+  if (integer_digits < 1 || integer_digits > 3 || i == text.size() || text[i] != '.') return false;
+  const std::size_t fraction_start = ++i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t fraction_digits = i - fraction_start;
+  return i == text.size() && fraction_digits >= 1 && fraction_digits <= 8;
+}
+
+// Every text the fast path takes must be one parse_decimal accepts, with the same binary64 value
+// bit for bit and the same rounded micro-degrees; and it must take exactly the texts of its shape.
+void expect_fixed_point_agrees(const std::string& text) {
+  FixedPointDecimal fixed;
+  const bool taken = read_fixed_point(text, fixed);
+  ASSERT_EQ(taken, has_fixed_point_shape(text)) << text;
+  if (!taken) return;
+  const ParsedDecimal full = parse_decimal_fields(text);
+  ASSERT_TRUE(full.ok) << text;
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(fixed_point_value(fixed)), std::bit_cast<std::uint64_t>(full.value)) << text;
+  ASSERT_EQ(scale_rounded(fixed), scale_rounded(full.value)) << text;
+}
+
+class FixedPointDifferential : public ::testing::Test {
+ protected:
+  std::mt19937_64 random{20261217};
+
+  std::string digits(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  }
+};
+
+TEST_F(FixedPointDifferential, AgreesOnEveryDigitCountSignAndLastDigits) {
+  // 0 to 4 integer digits, 0 to 10 fraction digits, each sign, endings that make halves (5,
+  // 50), their neighbours (49, 51) and the extremes (all 0s, all 9s).
+  const std::string endings[] = {"", "5", "50", "49", "51", "0", "9", "99", "00"};
+  for (const std::string sign : {"", "-", "+"}) {
+    for (std::size_t integer_digits = 0; integer_digits <= 4; ++integer_digits) {
+      for (std::size_t fraction_digits = 0; fraction_digits <= 10; ++fraction_digits) {
+        for (const auto& ending : endings) {
+          for (int draw = 0; draw < 200; ++draw) {
+            std::string fraction = digits(fraction_digits);
+            if (ending.size() <= fraction.size()) fraction.replace(fraction.size() - ending.size(), ending.size(), ending);
+            std::string integer = digits(integer_digits);
+            if (draw == 0) integer = std::string(integer_digits, '0');
+            if (draw == 1) integer = std::string(integer_digits, '9');
+            expect_fixed_point_agrees(sign + integer + "." + fraction);
+            if (draw == 0) expect_fixed_point_agrees(sign + integer + fraction);  // no point at all
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FixedPointDifferential, AgreesOnEveryTieOfSevenAndEightDecimals) {
+  // Exact halves of a micro-degree: the fast path hands them to binary64, which decides them
+  // either way; random ones over the whole range, with every integer part from 0 to 999.
+  for (std::uint32_t integer = 0; integer < 1000; ++integer) {
+    for (int draw = 0; draw < 60; ++draw) {
+      const std::string sign = draw % 2 == 0 ? "" : "-";
+      const std::string fraction = digits(6) + (draw % 3 == 0 ? "50" : "5");
+      expect_fixed_point_agrees(sign + std::to_string(integer) + "." + fraction);
+    }
+  }
+}
+
+TEST_F(FixedPointDifferential, RejectsEveryOtherShapeAndEveryStrayByte) {
+  const std::vector<std::string> others = {
+      "0.49999999999999994", "-0.0000000", "-0.0", "0.0000000", "-000.0000000", "999.99999999", "-999.99999999",
+      "1000.0000000", "12.3456789e1", "1.2345678e-308", "1.2345678E+308", "1e308", "-1e-324", "nan", "NaN",
+      "-nan(1234)", "infinity", "-INFINITY", "12.345678901234567890", "+12.3456789", "++1.234567", "-+1.234567",
+      "1.2345678.", ".12345678", "-.1234567", "1234567.8", "12.3456 7", " 12.34567", "12.34567 ", "12,345678",
+      "12.345678\xC2\xA0", std::string(13, '1'), std::string(14, '1'), "123.45678901", "1.23456789012345678901234"};
+  for (const auto& text : others) expect_fixed_point_agrees(text);
+  // A good shape with one byte replaced by each byte value, at each position.
+  for (int draw = 0; draw < 40; ++draw) {
+    const std::string good = (draw % 2 ? "-" : "") + digits(1 + draw % 3) + "." + digits(1 + draw % 8);
+    for (std::size_t at = 0; at < good.size(); ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text = good;
+        text[at] = static_cast<char>(byte);
+        expect_fixed_point_agrees(text);
+      }
+    }
+  }
+}
+
+TEST_F(FixedPointDifferential, AgreesOnRandomTextsNearTheShape) {
+  const char alphabet[] = "0123456789012345678901234567890123456789.-+e ";
+  for (int i = 0; i < 500000; ++i) {
+    std::string text;
+    const std::size_t length = 6 + random() % 10;
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+    if (random() % 2 == 0 && length > 4) text[1 + random() % 3] = '.';
+    expect_fixed_point_agrees(text);
+  }
 }
 
 }  // namespace
