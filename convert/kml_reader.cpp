@@ -208,8 +208,8 @@ class CoordinateCollector {
 
   // The first two pieces of a tuple: a record, or one more rejected tuple.
   void add_pair(std::string_view longitude_text, std::string_view latitude_text) {
-    // The usual coordinates go in integers, with no binary64 division or product; the same
-    // records come out (see scale_rounded of a FixedPointDecimal).
+    // The usual coordinates are read and rounded in integers, binary64 deciding only ties; the
+    // same records come out (see scale_rounded of a FixedPointDecimal).
     FixedPointDecimal fixed_longitude;
     FixedPointDecimal fixed_latitude;
     if (read_fixed_point(longitude_text, fixed_longitude) && read_fixed_point(latitude_text, fixed_latitude)) {

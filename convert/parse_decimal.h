@@ -42,7 +42,7 @@ inline Expected<double, FloatError> parse_decimal(std::string_view text) {
 struct FixedPointDecimal {
   std::uint32_t integer = 0;   // 0 to 999
   std::uint32_t fraction = 0;  // the fraction digits padded with zeros to eight: ".5" is 50000000
-  bool negative = false;       // a leading '-'; "-0.0" is negative
+  bool negative = false;       // a leading '-'; "-0.0000000" is negative
 };
 
 namespace fixed_point_detail {

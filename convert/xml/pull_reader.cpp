@@ -459,6 +459,7 @@ XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quo
   event.content = std::string_view(p + name_end, size - name_end);
   scan::SpanMask kept = quotes & scan::below(end);
   if ((kept & scan::below(name_end)) != 0) {
+    event.quotes = {};  // the event may be the caller's last one: none of its quotes may stay
     event.all_quotes = false;  // a quote inside the name: the pairs would not be values
     return ShortTag::read;
   }

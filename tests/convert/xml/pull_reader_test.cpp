@@ -164,8 +164,8 @@ std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_p
     for (const std::size_t quote : event.quotes) log += " " + std::to_string(quote);
     log += "\n";
   };
+  XmlEvent tag;  // one event for every tag, as a caller may keep it: nothing of the last may stay
   for (;;) {
-    XmlEvent tag;
     if (tags_in_place && reader.read_tag_in_place(tag)) {
       ++in_place;
       add(tag);
@@ -180,7 +180,8 @@ std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_p
 
 TEST(XmlPullReader, TagsReadInPlaceAreTheEventsReadEventGives) {
   std::vector<std::string> documents = {long_document(), "<a/>\n<b x='1'>", "<!x><a/>", "<a></b><c/>",
-                                        "<a " + std::string(9000, ' ') + "b='1'/><c/>"};
+                                        "<a " + std::string(9000, ' ') + "b='1'/><c/>",
+                                        "<a/><Zone lat='1' lon='2'/><Zone'x' lat='3' lon='4'/>" + std::string(200, ' ')};
   for (const auto& c : event_cases()) documents.push_back(c.document);
   for (const auto& c : error_cases()) documents.push_back(c.document);
   for (const auto& doc : documents) {
