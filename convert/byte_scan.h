@@ -123,9 +123,6 @@ inline constexpr Mask full_mask = 0xFFFF;
 
 inline unsigned first_bit(Mask m) { return static_cast<unsigned>(std::countr_zero(m)); }
 
-// The same for the mask of several blocks side by side (four make a 64-byte window).
-inline unsigned first_bit_64(std::uint64_t m) { return static_cast<unsigned>(std::countr_zero(m)); }
-
 // Space, tab, CR and LF: the markup's white space.
 inline Mask xml_white_space(Block b) {
   return mask_of(either(either(marks_equal(b, ' '), marks_equal(b, '\t')), either(marks_equal(b, '\r'), marks_equal(b, '\n'))));

@@ -52,9 +52,6 @@ constexpr std::array<unsigned char, 256> make_tuple_classes() {
 
 constexpr std::array<unsigned char, 256> tuple_classes = make_tuple_classes();
 
-// The tuples of a long text are taken from the masks of 64 bytes at a time.
-constexpr std::size_t window_size = 64;
-
 // Tab, LF, VT, FF, CR and space, the single-byte white space of the tuple rule.
 scan::Mask ascii_white_space(scan::Block block) {
   return scan::in_ascii_range(block, '\t', '\r') | scan::equal(block, ' ');
@@ -65,22 +62,12 @@ bool qualifies(std::string_view name) {
          name.substr(name.size() - qualifying_suffix.size()) == qualifying_suffix;
 }
 
-// The bytes of a 64-byte window that are in a class, bit i for byte i.
-template <class Classes>
-std::uint64_t window_mask(const char* p, Classes classes) {
-  std::uint64_t mask = 0;
-  for (unsigned block = 0; block < window_size / scan::block_size; ++block) {
-    mask |= std::uint64_t{classes(scan::load(p + block * scan::block_size))} << (block * scan::block_size);
-  }
-  return mask;
-}
-
 class CoordinateCollector {
  public:
   void add_text(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
-    while (n - i >= window_size) i = add_window(text, i);
+    while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
     while (i < n) i = add_next_tuple(text, i);
   }
 
@@ -99,29 +86,28 @@ class CoordinateCollector {
   // with a byte that is not ASCII (multi-byte white space may be among them), and a tuple longer
   // than a window, go one tuple at a time through add_next_tuple.
   std::size_t add_window(std::string_view text, std::size_t at) {
-    const char* const p = text.data() + at;
-    const std::uint64_t non_ascii = window_mask(p, [](scan::Block b) { return scan::non_ascii(b); });
-    if (non_ascii != 0) return add_next_tuple(text, at);
-    const std::uint64_t spaces = window_mask(p, ascii_white_space);
-    const std::uint64_t commas = window_mask(p, [](scan::Block b) { return scan::equal(b, ','); });
-    std::uint64_t rest = ~spaces;  // the bytes of tuples not yet taken
+    const scan::Span window = scan::load_span(text.data() + at);
+    if (scan::span_mask(window, scan::non_ascii) != 0) return add_next_tuple(text, at);
+    const scan::SpanMask spaces = scan::span_mask(window, ascii_white_space);
+    const scan::SpanMask commas = scan::span_equal(window, ',');
+    scan::SpanMask rest = ~spaces;  // the bytes of tuples not yet taken
     for (;;) {
-      if (rest == 0) return at + window_size;
-      const unsigned start = scan::first_bit_64(rest);
-      const std::uint64_t ends = spaces & (~std::uint64_t{0} << start);
+      if (rest == 0) return at + scan::span_size;
+      const unsigned start = scan::first_span_bit(rest);
+      const scan::SpanMask ends = spaces & ~scan::below(start);
       if (ends == 0) return start != 0 ? at + start : add_next_tuple(text, at);
-      const unsigned end = scan::first_bit_64(ends);  // below 64
-      const std::uint64_t tuple_commas = commas & rest & ((std::uint64_t{1} << end) - 1);
+      const unsigned end = scan::first_span_bit(ends);  // below 64
+      const scan::SpanMask tuple_commas = commas & rest & scan::below(end);
       if (tuple_commas == 0) {
         ++result_.error_count;
       } else {
-        const std::uint64_t later_commas = tuple_commas & (tuple_commas - 1);
-        const unsigned first_comma = scan::first_bit_64(tuple_commas);
-        const unsigned latitude_end = scan::first_bit_64(later_commas | (std::uint64_t{1} << end));
+        const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
+        const unsigned first_comma = scan::first_span_bit(tuple_commas);
+        const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
         add_pair(text.substr(at + start, first_comma - start),
                  text.substr(at + first_comma + 1, latitude_end - first_comma - 1));
       }
-      rest &= ~std::uint64_t{0} << end;
+      rest &= ~scan::below(end);
     }
   }
 
@@ -130,67 +116,65 @@ class CoordinateCollector {
   std::size_t add_next_tuple(std::string_view text, std::size_t i) {
     const char* const data = text.data();
     const std::size_t n = text.size();
-    {
-      // White space between tuples: the indentation runs go 16 bytes at a time.
-      for (;;) {
-        for (; i + scan::block_size <= n; i += scan::block_size) {
-          const scan::Mask other = ~ascii_white_space(scan::load(data + i)) & scan::full_mask;
-          if (other != 0) {
-            i += scan::first_bit(other);
-            break;
-          }
-        }
-        if (i == n) return n;
-        const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
-        if (cls == ascii_space) {
-          ++i;
-        } else if (cls == maybe_space && white_space_length_at(text, i) != 0) {
-          i += white_space_length_at(text, i);
-        } else {
+    // White space between tuples: the indentation runs go 16 bytes at a time.
+    for (;;) {
+      for (; i + scan::block_size <= n; i += scan::block_size) {
+        const scan::Mask other = ~ascii_white_space(scan::load(data + i)) & scan::full_mask;
+        if (other != 0) {
+          i += scan::first_bit(other);
           break;
         }
       }
-      // The tuple: up to the next white space, noting where its first two commas stand.
-      const std::size_t start = i;
-      std::size_t first_comma = npos;
-      std::size_t second_comma = npos;
-      const auto note_comma = [&](std::size_t at) {
-        if (first_comma == npos) {
-          first_comma = at;
-        } else if (second_comma == npos) {
-          second_comma = at;
-        }
-      };
-      for (;;) {
-        if (i + scan::block_size <= n) {
-          // A block at once: its stops are ASCII white space and every non-ASCII byte (the
-          // lead bytes of the other white space among them), its commas before the first stop.
-          const scan::Block block = scan::load(data + i);
-          const scan::Mask stops = ascii_white_space(block) | scan::non_ascii(block);
-          const scan::Mask before_stop = stops == 0 ? scan::full_mask : (stops & (~stops + 1)) - 1;
-          scan::Mask commas = scan::equal(block, ',') & before_stop;
-          for (; commas != 0 && second_comma == npos; commas &= commas - 1) note_comma(i + scan::first_bit(commas));
-          if (stops == 0) {
-            i += scan::block_size;
-            continue;
-          }
-          i += scan::first_bit(stops);
-          if (static_cast<unsigned char>(data[i]) < 0x80 || white_space_length_at(text, i) != 0) break;
-          ++i;  // a non-ASCII byte inside the tuple
+      if (i == n) return n;
+      const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+      if (cls == ascii_space) {
+        ++i;
+      } else if (cls == maybe_space && white_space_length_at(text, i) != 0) {
+        i += white_space_length_at(text, i);
+      } else {
+        break;
+      }
+    }
+    // The tuple: up to the next white space, noting where its first two commas stand.
+    const std::size_t start = i;
+    std::size_t first_comma = npos;
+    std::size_t second_comma = npos;
+    const auto note_comma = [&](std::size_t at) {
+      if (first_comma == npos) {
+        first_comma = at;
+      } else if (second_comma == npos) {
+        second_comma = at;
+      }
+    };
+    for (;;) {
+      if (i + scan::block_size <= n) {
+        // A block at once: its stops are ASCII white space and every non-ASCII byte (the
+        // lead bytes of the other white space among them), its commas before the first stop.
+        const scan::Block block = scan::load(data + i);
+        const scan::Mask stops = ascii_white_space(block) | scan::non_ascii(block);
+        const scan::Mask before_stop = stops == 0 ? scan::full_mask : (stops & (~stops + 1)) - 1;
+        scan::Mask commas = scan::equal(block, ',') & before_stop;
+        for (; commas != 0 && second_comma == npos; commas &= commas - 1) note_comma(i + scan::first_bit(commas));
+        if (stops == 0) {
+          i += scan::block_size;
           continue;
         }
-        if (i == n) break;
-        const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
-        if (cls == comma_byte) {
-          note_comma(i);
-        } else if (cls == ascii_space || (cls == maybe_space && white_space_length_at(text, i) != 0)) {
-          break;
-        }
-        ++i;
+        i += scan::first_bit(stops);
+        if (static_cast<unsigned char>(data[i]) < 0x80 || white_space_length_at(text, i) != 0) break;
+        ++i;  // a non-ASCII byte inside the tuple
+        continue;
       }
-      add_tuple(text, start, i, first_comma, second_comma);
-      return i;
+      if (i == n) break;
+      const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+      if (cls == comma_byte) {
+        note_comma(i);
+      } else if (cls == ascii_space || (cls == maybe_space && white_space_length_at(text, i) != 0)) {
+        break;
+      }
+      ++i;
     }
+    add_tuple(text, start, i, first_comma, second_comma);
+    return i;
   }
 
   // The tuple is text[start, end); the pieces hold no white space, since white space ends a
