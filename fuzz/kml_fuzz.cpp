@@ -10,13 +10,10 @@
 
 #include "convert/byte_source.h"
 #include "convert/kml_reader.h"
-#include "convert/parse_decimal.h"
-#include "convert/point_buffer.h"
-#include "convert/scale.h"
 #include "convert/utf8.h"
-#include "convert/white_space.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
+#include "fuzz/tuple_model.h"
 
 namespace {
 
@@ -27,43 +24,6 @@ fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_kml(source);
   if (!read) return fuzz::failed(read.error());
   return fuzz::succeeded(*read, kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}));
-}
-
-// Tuples at white space, pieces at commas, one character at a time; the record bytes and the
-// count of rejected tuples.
-struct ModelTuples {
-  std::string records;
-  std::uint64_t errors = 0;
-};
-
-ModelTuples model_of_tuples(std::string_view text) {
-  PointBuffer points;
-  ModelTuples model;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (const std::size_t w = white_space_length_at(text, i)) {
-      i += w;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
-    const std::string_view tuple = text.substr(start, i - start);
-    const std::size_t comma = tuple.find(',');
-    if (comma == std::string_view::npos) {
-      ++model.errors;
-      continue;
-    }
-    const std::string_view rest = tuple.substr(comma + 1);
-    const ParsedDecimal lon = parse_decimal_fields(trim_white_space(tuple.substr(0, comma)));
-    const ParsedDecimal lat = parse_decimal_fields(trim_white_space(rest.substr(0, rest.find(','))));
-    if (lon.ok && lat.ok) {
-      points.append(scale_rounded(lat.value), scale_rounded(lon.value));
-    } else {
-      ++model.errors;
-    }
-  }
-  model.records = fuzz::bytes_of(points);
-  return model;
 }
 
 // The bytes as a coordinates text: the markup bytes are replaced, so that the text reaches the
@@ -81,8 +41,9 @@ void check_tuples_against_model(std::string_view bytes) {
     return;
   }
   if (!read) return;  // the pull reader's own rules on text; the tuples are not reached
-  const ModelTuples model = model_of_tuples(text);
-  require(fuzz::bytes_of(read->points) == model.records, "the tuple split gives other records than the model", text);
+  const fuzz::ModelTuples model = fuzz::model_of_tuples(text);
+  require(fuzz::bytes_of(read->points) == fuzz::bytes_of(model.points), "the tuple split gives other records than the model",
+          text);
   require(read->error_count == model.errors, "the tuple split rejects another number of tuples than the model", text);
 }
 

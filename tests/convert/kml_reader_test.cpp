@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/parse_decimal.h"
-#include "convert/scale.h"
 #include "convert/status_text.h"
-#include "convert/white_space.h"
+#include "fuzz/tuple_model.h"
 #include "tests/support/sources.h"
 #include "tests/support/os_text.h"
 #include "tests/support/read_sweep.h"
@@ -72,33 +70,9 @@ TEST(KmlReader, Tuples) {
 // space, each at every position of the tuples, the text at every alignment to the 16-byte
 // blocks and the 64-byte windows (the white space before it). The tuples span several windows,
 // with one longer than a window, and hold the usual coordinates, which go the fixed-point way.
-std::string model_of_tuples(std::string_view text) {
-  PointBuffer points;
-  std::uint64_t errors = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (const std::size_t w = white_space_length_at(text, i)) {
-      i += w;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
-    const std::string_view tuple = text.substr(start, i - start);
-    const std::size_t comma = tuple.find(',');
-    if (comma == std::string_view::npos) {
-      ++errors;
-      continue;
-    }
-    const std::string_view rest = tuple.substr(comma + 1);
-    const ParsedDecimal lon = parse_decimal_fields(tuple.substr(0, comma));
-    const ParsedDecimal lat = parse_decimal_fields(rest.substr(0, rest.find(',')));
-    if (lon.ok && lat.ok) {
-      points.append(scale_rounded(lat.value), scale_rounded(lon.value));
-    } else {
-      ++errors;
-    }
-  }
-  return testing::records_text(points.bytes()) + " | errors=" + std::to_string(errors);
+std::string model_text(std::string_view text) {
+  const fuzz::ModelTuples model = fuzz::model_of_tuples(text);
+  return testing::records_text(model.points.bytes()) + " | errors=" + std::to_string(model.errors);
 }
 
 TEST(KmlReader, TupleSplitAtEveryPositionAndAlignment) {
@@ -114,7 +88,7 @@ TEST(KmlReader, TupleSplitAtEveryPositionAndAlignment) {
         const std::string text = std::string(lead, ' ') + tuples.substr(0, at) + insert + tuples.substr(at);
         const std::string document = in_coordinates(text);
         MemorySource source(document);
-        EXPECT_EQ(testing::records(read_kml(source), true), model_of_tuples(text))
+        EXPECT_EQ(testing::records(read_kml(source), true), model_text(text))
             << "lead " << lead << ", at " << at << ": " << ::testing::PrintToString(text);
       }
     }

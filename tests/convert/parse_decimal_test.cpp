@@ -5,6 +5,7 @@
 #include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -121,16 +122,24 @@ TEST(ParseDecimal, ManyDigitsStillRoundCorrectly) {
   EXPECT_EQ(*parse_decimal(std::string(10000, '0') + "1.5"), 1.5);
 }
 
-// glibc's strtod is correctly rounded; on text of our syntax the two must agree bit for bit.
-class StrtodDifferential : public ::testing::Test {
+// The random source of the differential tests below, each with its own fixed seed.
+class RandomNumberText : public ::testing::Test {
  protected:
-  std::mt19937_64 random{20261215};
+  explicit RandomNumberText(std::uint64_t seed) : random(seed) {}
+
+  std::mt19937_64 random;
 
   std::string digits(std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
     return out;
   }
+};
+
+// glibc's strtod is correctly rounded; on text of our syntax the two must agree bit for bit.
+class StrtodDifferential : public RandomNumberText {
+ protected:
+  StrtodDifferential() : RandomNumberText(20261215) {}
 
   std::string generate() {
     std::string text;
@@ -252,15 +261,9 @@ void expect_fixed_point_agrees(const std::string& text) {
   ASSERT_EQ(scale_rounded(fixed), scale_rounded(full.value)) << text;
 }
 
-class FixedPointDifferential : public ::testing::Test {
+class FixedPointDifferential : public RandomNumberText {
  protected:
-  std::mt19937_64 random{20261217};
-
-  std::string digits(std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
-    return out;
-  }
+  FixedPointDifferential() : RandomNumberText(20261217) {}
 };
 
 TEST_F(FixedPointDifferential, AgreesOnEveryDigitCountSignAndLastDigits) {

@@ -1,0 +1,51 @@
+// A byte-at-a-time model of the KML tuple rule, for the checks of the tuple split (the kml fuzz
+// target and the reader's tests): tuples at white space, pieces at commas, the first two pieces
+// a record or the tuple rejected. Slow and plain on purpose: it shares nothing with the split
+// but the number rule and the scaling.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "convert/parse_decimal.h"
+#include "convert/point_buffer.h"
+#include "convert/scale.h"
+#include "convert/white_space.h"
+
+namespace quorvela::fuzz {
+
+struct ModelTuples {
+  PointBuffer points;
+  std::uint64_t errors = 0;
+};
+
+inline ModelTuples model_of_tuples(std::string_view text) {
+  ModelTuples model;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (const std::size_t w = white_space_length_at(text, i)) {
+      i += w;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
+    const std::string_view tuple = text.substr(start, i - start);
+    const std::size_t comma = tuple.find(',');
+    if (comma == std::string_view::npos) {
+      ++model.errors;
+      continue;
+    }
+    const std::string_view rest = tuple.substr(comma + 1);
+    const ParsedDecimal lon = parse_decimal_fields(tuple.substr(0, comma));
+    const ParsedDecimal lat = parse_decimal_fields(rest.substr(0, rest.find(',')));
+    if (lon.ok && lat.ok) {
+      model.points.append(scale_rounded(lat.value), scale_rounded(lon.value));
+    } else {
+      ++model.errors;
+    }
+  }
+  return model;
+}
+
+}  // namespace quorvela::fuzz
