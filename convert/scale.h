@@ -66,4 +66,19 @@ inline std::int32_t scale_truncated(double degrees) {
   return static_cast<std::int32_t>(value);
 }
 
+// scale_truncated of the value of a fixed-point number, in integers, by the argument above: when
+// the exact product is no whole number (hundredths is not 0), it lies at least 0.01 inside
+// (whole, whole + 1), and so does the binary64 product, which truncates to whole. A whole exact
+// product is decided as binary64 decides it: whole - 1 when the binary64 product fell below it.
+// The product is computed for every number, as there, so that no branch depends on the digits.
+inline std::int32_t scale_truncated(const FixedPointDecimal& number) {
+  const std::uint32_t hundredths = number.fraction % 100;
+  const std::uint32_t whole = number.integer * 1000000 + number.fraction / 100;
+  const double magnitude = static_cast<double>(std::uint64_t{number.integer} * 100000000 + number.fraction) / 1e8;
+  const bool below = magnitude * scale_detail::micro_degrees_per_degree < static_cast<double>(whole);
+  const std::uint32_t down = static_cast<std::uint32_t>(hundredths == 0) & static_cast<std::uint32_t>(below);
+  const auto value = static_cast<std::int32_t>(whole - down);  // below 10^9; whole is not 0 when down is 1
+  return number.negative ? -value : value;
+}
+
 }  // namespace quorvela

@@ -149,6 +149,14 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     if (tag.kind != XmlEventKind::empty_element || !is_name(tag.name, "Zone")) continue;
     ZoneValues values;
     read_zone_values(tag, values);
+    // The usual coordinates are read and truncated in integers, binary64 deciding only whole
+    // products; the same records come out (see scale_truncated of a FixedPointDecimal).
+    FixedPointDecimal fixed_latitude;
+    FixedPointDecimal fixed_longitude;
+    if (read_fixed_point(values.lat, fixed_latitude) && read_fixed_point(values.lon, fixed_longitude)) {
+      zones.points.append(scale_truncated(fixed_latitude), scale_truncated(fixed_longitude));
+      continue;
+    }
     const ParsedDecimal latitude = degrees(values.lat);
     const ParsedDecimal longitude = degrees(values.lon);
     if (latitude.ok && longitude.ok) {

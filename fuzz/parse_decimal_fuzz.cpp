@@ -141,6 +141,8 @@ void check_fixed_point(std::string_view text) {
           "the fixed-point value differs from parse_decimal's", text);
   require(quorvela::scale_rounded(fixed) == quorvela::scale_rounded(full.value),
           "the fixed-point micro-degrees differ from scale_rounded of parse_decimal's value", text);
+  require(quorvela::scale_truncated(fixed) == quorvela::scale_truncated(full.value),
+          "the fixed-point micro-degrees differ from scale_truncated of parse_decimal's value", text);
 }
 
 // ---- Pass 1: the raw bytes. ----

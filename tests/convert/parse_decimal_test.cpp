@@ -249,7 +249,8 @@ bool has_fixed_point_shape(std::string_view text) {
 }
 
 // Every text the fast path takes must be one parse_decimal accepts, with the same binary64 value
-// bit for bit and the same rounded micro-degrees; and it must take exactly the texts of its shape.
+// bit for bit and the same rounded and truncated micro-degrees; and it must take exactly the texts
+// of its shape.
 void expect_fixed_point_agrees(const std::string& text) {
   FixedPointDecimal fixed;
   const bool taken = read_fixed_point(text, fixed);
@@ -259,6 +260,7 @@ void expect_fixed_point_agrees(const std::string& text) {
   ASSERT_TRUE(full.ok) << text;
   ASSERT_EQ(std::bit_cast<std::uint64_t>(fixed_point_value(fixed)), std::bit_cast<std::uint64_t>(full.value)) << text;
   ASSERT_EQ(scale_rounded(fixed), scale_rounded(full.value)) << text;
+  ASSERT_EQ(scale_truncated(fixed), scale_truncated(full.value)) << text;
 }
 
 class FixedPointDifferential : public RandomNumberText {
@@ -298,6 +300,21 @@ TEST_F(FixedPointDifferential, AgreesOnEveryTieOfSevenAndEightDecimals) {
       const std::string fraction = digits(6) + (draw % 3 == 0 ? "50" : "5");
       expect_fixed_point_agrees(sign + std::to_string(integer) + "." + fraction);
     }
+  }
+}
+
+TEST_F(FixedPointDifferential, AgreesOnEveryWholeMicroDegree) {
+  // Whole micro-degrees: the truncating path hands them to binary64, whose product falls just
+  // below the whole for about one in eighty (0.000249 gives 248.99999999999997).
+  for (std::uint32_t integer = 0; integer < 1000; ++integer) {
+    for (int draw = 0; draw < 60; ++draw) {
+      const std::string sign = draw % 2 == 0 ? "" : "-";
+      const std::string fraction = digits(1 + draw % 6) + std::string(draw % 3, '0');
+      expect_fixed_point_agrees(sign + std::to_string(integer) + "." + fraction);
+    }
+  }
+  for (const std::string text : {"0.000249", "-0.000249", "0.00024900", "12.000001", "999.999999", "0.000000"}) {
+    expect_fixed_point_agrees(text);
   }
 }
 
