@@ -20,8 +20,9 @@ void PointBuffer::grow() {
   resize_block(capacity_ == 0 ? first_capacity : capacity_ * 2);
 }
 
-// No hint after a doubling: realloc moves a large block by remapping it, and a remapped
-// huge-page block is split back into small pages at a cost higher than the hint saves.
+// No new hint after a doubling: realloc moves a large block by remapping it (mremap), and the
+// moved mapping keeps its hint for the pages it adds. The huge pages it moves are split into
+// small ones when the new place is aligned differently, which still costs far less than a copy.
 void PointBuffer::reserve(std::size_t records) {
   if (records > SIZE_MAX / PointRecord::size) throw std::bad_alloc();
   const std::size_t new_capacity = records * PointRecord::size;

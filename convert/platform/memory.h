@@ -9,8 +9,10 @@
 
 namespace quorvela::platform {
 
-// Asks the system to back the whole pages inside a large block with huge pages, so that the
-// first touch of fresh memory faults once per huge page instead of once per small one.
+// Asks the system to back every page a large block touches with huge pages, so that the first
+// touch of fresh memory faults once per huge page instead of once per small one. All of them,
+// the block's first and last partial pages too: a hint on part of a mapping splits it in two,
+// and the system cannot then move the block by remapping it when it grows.
 void advise_huge_pages(void* data, std::size_t size);
 
 // The system's error for "not enough memory", whose message the status line shows when an

@@ -1,8 +1,8 @@
 // POSIX implementation of the memory part of the seam.
 //
 // Implemented:
-//  [X] Huge-page hint: Linux's transparent huge pages through madvise on the block's whole pages
-//      (a refused hint is not an error, so madvise's result is ignored).
+//  [X] Huge-page hint: Linux's transparent huge pages through madvise on every page the block
+//      touches (a refused hint is not an error, so madvise's result is ignored).
 //  [ ] Huge-page hint on other POSIX systems: none.
 //  [X] The out-of-memory code: ENOMEM.
 #include <sys/mman.h>
@@ -21,8 +21,8 @@ void advise_huge_pages(void* data, std::size_t size) {
   if (page <= 0) return;
   const auto page_size = static_cast<std::uintptr_t>(page);
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + page_size - 1) / page_size * page_size;
-  const std::uintptr_t last = (begin + size) / page_size * page_size;
+  const std::uintptr_t first = begin / page_size * page_size;
+  const std::uintptr_t last = (begin + size + page_size - 1) / page_size * page_size;
   if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)data;
