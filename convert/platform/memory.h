@@ -9,10 +9,11 @@
 
 namespace quorvela::platform {
 
-// Asks the system to back every page a large block touches with huge pages, so that the first
-// touch of fresh memory faults once per huge page instead of once per small one. All of them,
-// the block's first and last partial pages too: a hint on part of a mapping splits it in two,
-// and the system cannot then move the block by remapping it when it grows.
+// Asks the system to back the pages of a large block from malloc (or realloc) with huge pages,
+// so that the first touch of fresh memory faults once per huge page instead of once per small
+// one. The hint covers every page of the block as malloc made it, its first and last partial
+// pages and whatever malloc added past `size` too: a hint on part of a mapping splits it, and
+// the system cannot then move the block by remapping it when it grows.
 void advise_huge_pages(void* data, std::size_t size);
 
 // The system's error for "not enough memory", whose message the status line shows when an

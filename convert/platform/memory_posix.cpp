@@ -2,11 +2,15 @@
 //
 // Implemented:
 //  [X] Huge-page hint: Linux's transparent huge pages through madvise on every page the block
-//      touches (a refused hint is not an error, so madvise's result is ignored).
+//      touches, up to the end of what glibc's malloc made of it (a refused hint is not an error,
+//      so madvise's result is ignored).
 //  [ ] Huge-page hint on other POSIX systems: none.
 //  [X] The out-of-memory code: ENOMEM.
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -21,6 +25,12 @@ void advise_huge_pages(void* data, std::size_t size) {
   if (page <= 0) return;
   const auto page_size = static_cast<std::uintptr_t>(page);
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
+#if defined(__GLIBC__)
+  // A mapped block runs to the end of its mapping, which malloc's header and rounding take a
+  // page past `size` for some sizes: that page must be hinted too.
+  const std::size_t usable = ::malloc_usable_size(data);
+  if (usable > size) size = usable;
+#endif
   const std::uintptr_t first = begin / page_size * page_size;
   const std::uintptr_t last = (begin + size + page_size - 1) / page_size * page_size;
   if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);

@@ -1,5 +1,6 @@
 // The large block's huge-page hint, as Linux sees it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <fstream>
@@ -30,31 +31,49 @@ Mapping mapping_holding(std::uintptr_t address) {
   return {};
 }
 
+long minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 // realloc grows a mapped block with mremap, which refuses a range that spans two mappings; glibc
 // then copies the whole block into fresh memory, twice the peak and most of the time of an input
-// whose records outgrow the first reservation. A hint on part of the block's pages would split
-// its mapping so.
-TEST(PointBufferLinux, HintedBlockStaysOneMapping) {
-  PointBuffer buffer;
-  buffer.reserve(std::size_t{8} << 20);  // 64 MiB: above glibc's largest mmap threshold, so mapped
-  buffer.append(1, 2);
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.bytes().data());
-  const Mapping mapping = mapping_holding(begin);
-  ASSERT_NE(mapping.end, 0u);
-  EXPECT_GE(mapping.end, begin + buffer.capacity());
+// whose records outgrow the first reservation. A hint on part of the block's pages splits its
+// mapping so. Two sizes: 64 MiB (above glibc's largest mmap threshold, so always mapped), and
+// one whose mapping malloc takes a page past the block's end.
+TEST(PointBufferLinux, HintedBlockStaysOneMappingAndGrowsByRemapping) {
+  for (const std::size_t records : {std::size_t{8} << 20, (std::size_t{8} << 20) + 510}) {
+    SCOPED_TRACE(records);
+    PointBuffer buffer;
+    buffer.reserve(records);
+    buffer.append(1, 2);
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.bytes().data());
+    const Mapping mapping = mapping_holding(begin);
+    ASSERT_NE(mapping.end, 0u);
+    EXPECT_GE(mapping.end, begin + buffer.capacity());
 
-  // Grown past its capacity, the block is still one mapping, with every record in place.
-  while (buffer.record_count() * PointRecord::size < buffer.capacity()) buffer.append(3, 4);
-  const std::size_t filled = buffer.record_count();
-  buffer.append(5, 6);
-  const auto moved = reinterpret_cast<std::uintptr_t>(buffer.bytes().data());
-  const Mapping grown = mapping_holding(moved);
-  ASSERT_NE(grown.end, 0u);
-  EXPECT_GE(grown.end, moved + buffer.capacity());
-  const auto bytes = buffer.bytes();
-  EXPECT_EQ(bytes[0], std::byte{1});
-  EXPECT_EQ(bytes[(filled - 1) * PointRecord::size + 4], std::byte{4});
-  EXPECT_EQ(bytes[filled * PointRecord::size], std::byte{5});
+    while (buffer.record_count() * PointRecord::size < buffer.capacity()) buffer.append(3, 4);
+    const std::size_t filled = buffer.record_count();
+    const long faults_before = minor_faults();
+    buffer.append(5, 6);  // doubles the block
+    const long growth_faults = minor_faults() - faults_before;
+#if defined(__SANITIZE_ADDRESS__)
+    (void)growth_faults;  // AddressSanitizer's realloc always copies
+#else
+    // Remapped, the filled pages move as they are; a copy would fault in all 64 MiB again (32
+    // huge pages at the least).
+    EXPECT_LT(growth_faults, 16);
+#endif
+    const auto moved = reinterpret_cast<std::uintptr_t>(buffer.bytes().data());
+    const Mapping grown = mapping_holding(moved);
+    ASSERT_NE(grown.end, 0u);
+    EXPECT_GE(grown.end, moved + buffer.capacity());
+    const auto bytes = buffer.bytes();
+    EXPECT_EQ(bytes[0], std::byte{1});
+    EXPECT_EQ(bytes[(filled - 1) * PointRecord::size + 4], std::byte{4});
+    EXPECT_EQ(bytes[filled * PointRecord::size], std::byte{5});
+  }
 }
 
 }  // namespace
