@@ -272,12 +272,14 @@ choose_file() {
   for attempt in 1 2 3 4; do
     xdotool key Return
     if wait_for 8 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after Return (try $attempt of 4)"
+    echo "   ${step_number:+step $step_number: }the dialog is still open after Return (try $attempt of 4; $(focus_report))"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     if [ "$attempt" -eq 2 ]; then type_path "$1"; fi
   done
   fail "the file dialog did not close after choosing $1"
 }
+# Which window had the keyboard, for the record of a key that was not taken.
+focus_report() { echo "focus $(xdotool getwindowfocus 2>/dev/null || echo none), dialog $dialog, main $main"; }
 # Escape too may be lost under load: pressed again while the dialog stays open, three times.
 cancel_dialog() {
   focus_dialog
@@ -286,7 +288,7 @@ cancel_dialog() {
   for attempt in 1 2 3; do
     xdotool key Escape
     if wait_for 5 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after Escape (try $attempt of 3)"
+    echo "   ${step_number:+step $step_number: }the dialog is still open after Escape (try $attempt of 3; $(focus_report))"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   done
   fail "the file dialog did not close on Escape"
