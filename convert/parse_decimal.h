@@ -111,8 +111,12 @@ inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
 // The value parse_decimal gives for such a text: integer * 10^8 + fraction is below 2^53 and
 // 10^8 is exact, so the one division rounds once, correctly (Clinger's case), and the result is
 // the same binary64 value, whatever the number of fraction digits was.
+inline double fixed_point_magnitude(const FixedPointDecimal& number) {
+  return static_cast<double>(std::uint64_t{number.integer} * 100000000 + number.fraction) / 1e8;
+}
+
 inline double fixed_point_value(const FixedPointDecimal& number) {
-  const double magnitude = static_cast<double>(std::uint64_t{number.integer} * 100000000 + number.fraction) / 1e8;
+  const double magnitude = fixed_point_magnitude(number);
   return number.negative ? -magnitude : magnitude;
 }
 

@@ -18,6 +18,12 @@ constexpr double micro_degrees_per_degree = 1000000.0;
 constexpr double lowest = -2147483648.0;
 constexpr double highest = 2147483647.0;
 
+// The micro-degrees of a fixed-point number's magnitude as the double path computes them: the
+// value, then the product, two roundings.
+inline double binary64_micro_degrees(const FixedPointDecimal& number) {
+  return fixed_point_magnitude(number) * micro_degrees_per_degree;
+}
+
 }  // namespace scale_detail
 
 // Halves are rounded away from zero before the clamp. Adding one half of the product's sign and
@@ -48,8 +54,7 @@ inline std::int32_t scale_rounded(double degrees) {
 inline std::int32_t scale_rounded(const FixedPointDecimal& number) {
   const std::uint32_t hundredths = number.fraction % 100;
   const std::uint32_t whole = number.integer * 1000000 + number.fraction / 100;
-  const double magnitude = static_cast<double>(std::uint64_t{number.integer} * 100000000 + number.fraction) / 1e8;
-  const bool tie_up = magnitude * scale_detail::micro_degrees_per_degree >= static_cast<double>(whole) + 0.5;
+  const bool tie_up = scale_detail::binary64_micro_degrees(number) >= static_cast<double>(whole) + 0.5;
   const std::uint32_t up = static_cast<std::uint32_t>(hundredths > 50) | (static_cast<std::uint32_t>(hundredths == 50) &
                                                                           static_cast<std::uint32_t>(tie_up));
   const auto value = static_cast<std::int32_t>(whole + up);  // below 10^9
@@ -74,8 +79,7 @@ inline std::int32_t scale_truncated(double degrees) {
 inline std::int32_t scale_truncated(const FixedPointDecimal& number) {
   const std::uint32_t hundredths = number.fraction % 100;
   const std::uint32_t whole = number.integer * 1000000 + number.fraction / 100;
-  const double magnitude = static_cast<double>(std::uint64_t{number.integer} * 100000000 + number.fraction) / 1e8;
-  const bool below = magnitude * scale_detail::micro_degrees_per_degree < static_cast<double>(whole);
+  const bool below = scale_detail::binary64_micro_degrees(number) < static_cast<double>(whole);
   const std::uint32_t down = static_cast<std::uint32_t>(hundredths == 0) & static_cast<std::uint32_t>(below);
   const auto value = static_cast<std::int32_t>(whole - down);  // below 10^9; whole is not 0 when down is 1
   return number.negative ? -value : value;
