@@ -130,7 +130,8 @@ def write_all(rows, checks, args, machine, elapsed):
     targets = target_lines(rows, checks)
     size = f"{args.size_mb:g} MB"
     title = f"Quorvela vs. the floor, cat and GIS tools, {size} inputs"
-    runs = f"median of {args.runs} run(s) after {args.warmup} warm-up run(s) (hyperfine)"
+    runs = (f"median of {args.runs} round(s) after {args.warmup} warm-up round(s), the commands of a form "
+            "taking turns in each")
     notes = ""
     if args.results.exists():
         old = args.results.read_text(encoding="utf-8")
