@@ -359,8 +359,9 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
 }
 
 // The tag from pos_ when its end lies in the window; otherwise false, with pos_ unmoved and
-// the scan's quote state at the window's end in quote and quotes_.
-bool XmlPullReader::read_tag_in_window(XmlEvent& event, char& quote) {
+// the scan's quote state at the window's end in quote and quotes_. Inlined with read_short_tag
+// into read_tag_in_place, which runs once per zone: two calls fewer per tag.
+[[gnu::always_inline]] inline bool XmlPullReader::read_tag_in_window(XmlEvent& event, char& quote) {
   quote_total_ = 0;
   std::size_t scanned = 0;  // bytes of the tag whose quotes are noted already
   if (available() >= scan::span_size) {
@@ -407,7 +408,7 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 // quotes seen tells which ">" bytes are inside values. Tags longer than the span, and tags
 // with both kinds of quote, are left to the scan (a longer one after its first span, when
 // that holds no single quote).
-XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quote) {
+[[gnu::always_inline]] inline XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quote) {
   const char* const p = window_.get() + pos_;
   const scan::Span span = scan::load_span(p);
   const scan::SpanMask gt = scan::span_equal(span, '>');
@@ -463,7 +464,15 @@ XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quo
     event.all_quotes = false;  // a quote inside the name: the pairs would not be values
     return ShortTag::read;
   }
+  // The first eight are noted without a branch per quote: how many a tag holds varies from tag
+  // to tag (a zone with or without an id, a name), and a loop's exit was a guess at every tag.
+  // Past the last quote the slots get offsets that nothing reads.
   std::size_t count = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    quotes_[i] = scan::first_span_bit(kept) - name_end;
+    count += kept != 0 ? 1 : 0;
+    kept &= kept - 1;
+  }
   for (; kept != 0 && count < max_kept_quotes; kept &= kept - 1) quotes_[count++] = scan::first_span_bit(kept) - name_end;
   event.quotes = std::span<const std::size_t>(quotes_.data(), count);
   event.all_quotes = kept == 0;
