@@ -68,8 +68,9 @@ TEST(KmlReader, Tuples) {
 // The tuple split against a byte-at-a-time model of the rule (tuples at white space, pieces at
 // commas): a comma, ASCII and multi-byte white space, and non-ASCII bytes that are no white
 // space, each at every position of the tuples, the text at every alignment to the 16-byte
-// blocks and the 64-byte windows (the white space before it). The tuples span several windows,
-// with one longer than a window, and hold the usual coordinates, which go the fixed-point way.
+// blocks and the 64-byte windows (the white space before it, which may also fill whole
+// windows). The tuples span several windows, with one longer than a window, and hold the usual
+// coordinates, which go the fixed-point way.
 std::string model_text(std::string_view text) {
   const fuzz::ModelTuples model = fuzz::model_of_tuples(text);
   return testing::records_text(model.points.bytes()) + " | errors=" + std::to_string(model.errors);
@@ -82,7 +83,10 @@ TEST(KmlReader, TupleSplitAtEveryPositionAndAlignment) {
       "179.9999995,-89.99999995,100";
   const char* const inserts[] = {",", " ", "\n", "\x0B", "\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\xA8",
                                  "\xD0\x96", "\xC2\xA9", "\xE2\x80\x8B", "\xE1\x9A\x80", "x"};
-  for (std::size_t lead = 0; lead < 64; ++lead) {
+  std::vector<std::size_t> leads;
+  for (std::size_t lead = 0; lead < 64; ++lead) leads.push_back(lead);
+  for (const std::size_t lead : {64u, 65u, 127u, 128u, 129u}) leads.push_back(lead);  // windows of white space only
+  for (const std::size_t lead : leads) {
     for (std::size_t at = 0; at <= tuples.size(); ++at) {
       for (const char* insert : inserts) {
         const std::string text = std::string(lead, ' ') + tuples.substr(0, at) + insert + tuples.substr(at);
