@@ -80,34 +80,35 @@ class CoordinateCollector {
  private:
   static constexpr std::size_t npos = std::string_view::npos;
 
-  // The next tuple from `at` when it ends inside the 64 bytes from there, found from their
-  // masks alone (a tuple is a run of bytes that are not white space, its pieces end at commas);
-  // returns the offset after it, or where it starts when it runs past the window. One tuple a
-  // call, though a window often holds more: how many end in a window varies from one to the
-  // next, and a loop over them missed its exit about once a window. A window with a byte that is
-  // not ASCII (multi-byte white space may be among them), and a tuple longer than a window, go
-  // through add_next_tuple.
+  // The tuples that end inside the 64 bytes from `at`, found from the window's masks alone (a
+  // tuple is a run of bytes that are not white space, its pieces end at commas); returns where
+  // the next window starts: at the tuple that runs past this one's end, or after it. A window
+  // with a byte that is not ASCII (multi-byte white space may be among them), and a tuple longer
+  // than a window, go one tuple at a time through add_next_tuple.
   std::size_t add_window(std::string_view text, std::size_t at) {
     const scan::Span window = scan::load_span(text.data() + at);
     if (scan::span_mask(window, scan::non_ascii) != 0) return add_next_tuple(text, at);
     const scan::SpanMask spaces = scan::span_mask(window, ascii_white_space);
-    const scan::SpanMask tuple_bytes = ~spaces;
-    if (tuple_bytes == 0) return at + scan::span_size;
-    const unsigned start = scan::first_span_bit(tuple_bytes);
-    const scan::SpanMask ends = spaces & ~scan::below(start);
-    if (ends == 0) return start != 0 ? at + start : add_next_tuple(text, at);
-    const unsigned end = scan::first_span_bit(ends);  // below 64
-    const scan::SpanMask tuple_commas = scan::span_equal(window, ',') & ~scan::below(start) & scan::below(end);
-    if (tuple_commas == 0) {
-      ++result_.error_count;
-    } else {
-      const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
-      const unsigned first_comma = scan::first_span_bit(tuple_commas);
-      const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
-      add_pair(text.substr(at + start, first_comma - start),
-               text.substr(at + first_comma + 1, latitude_end - first_comma - 1));
+    const scan::SpanMask commas = scan::span_equal(window, ',');
+    scan::SpanMask rest = ~spaces;  // the bytes of tuples not yet taken
+    for (;;) {
+      if (rest == 0) return at + scan::span_size;
+      const unsigned start = scan::first_span_bit(rest);
+      const scan::SpanMask ends = spaces & ~scan::below(start);
+      if (ends == 0) return start != 0 ? at + start : add_next_tuple(text, at);
+      const unsigned end = scan::first_span_bit(ends);  // below 64
+      const scan::SpanMask tuple_commas = commas & rest & scan::below(end);
+      if (tuple_commas == 0) {
+        ++result_.error_count;
+      } else {
+        const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
+        const unsigned first_comma = scan::first_span_bit(tuple_commas);
+        const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
+        add_pair(text.substr(at + start, first_comma - start),
+                 text.substr(at + first_comma + 1, latitude_end - first_comma - 1));
+      }
+      rest &= ~scan::below(end);
     }
-    return at + end;
   }
 
   // From `i`: the white space before the next tuple, then that tuple; returns the offset after
