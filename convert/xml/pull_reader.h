@@ -112,7 +112,8 @@ class XmlPullReader {
   Expected<XmlEvent, XmlError> read_processing(std::string& out);
   Expected<XmlEvent, XmlError> read_end_tag(std::string& out);
   Expected<XmlEvent, XmlError> read_start_tag(std::string& out);
-  bool read_tag_in_window(XmlEvent& event, char& quote);
+  // Inline (defined in the .cpp, used only there): the zone reader's per-tag path.
+  inline bool read_tag_in_window(XmlEvent& event, char& quote);
   XmlEvent tag_event(std::string_view tag);
   // What read_short_tag did: read the tag, noted the quotes of its first 64 bytes (a longer
   // tag), or nothing.
@@ -120,7 +121,7 @@ class XmlPullReader {
   // The usual start tag or empty element, short and lying in the window: read into event
   // from its masks at once. For a longer tag quoted with double quotes, its first span's
   // quotes are noted and quote says whether a value is open at the span's end.
-  ShortTag read_short_tag(XmlEvent& event, char& quote);
+  inline ShortTag read_short_tag(XmlEvent& event, char& quote);
 
   // Appends the bytes up to the next ">" to out and consumes the ">", refilling as needed; the
   // end of the input before it is eof_error, a failed read the read's error.
