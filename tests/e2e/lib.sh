@@ -262,17 +262,27 @@ type_path() {
   xdotool type --delay 15 "$1"
   sleep 0.5  # GTK completes the typed path before it takes Return
 }
+# click_dialog_button open|cancel: a click on the dialog's button, found from the dialog's size
+# (GTK puts them at its bottom right, Open last); for when the keyboard was not taken.
+click_dialog_button() {
+  local WIDTH HEIGHT x
+  eval "$(xdotool getwindowgeometry --shell "$dialog" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  [ -n "${WIDTH:-}" ] || return 0
+  if [ "$1" = open ]; then x=$((WIDTH - 50)); else x=$((WIDTH - 140)); fi
+  xdotool mousemove --window "$dialog" "$x" $((HEIGHT - 25)) click 1
+}
+
 # choose_file PATH: under load GTK may not take the first Return while it still completes the
-# path: Return is pressed again, then the path typed anew, four tries in all, each waited for 8 s.
-# The caller checks what the dialog converted.
+# path: Return is pressed again, then the path typed anew, and last Open is clicked, four tries
+# in all, each waited for 8 s. The caller checks what the dialog converted.
 choose_file() {
   focus_dialog
   type_path "$1"
   local attempt
   for attempt in 1 2 3 4; do
-    xdotool key Return
+    if [ "$attempt" -eq 4 ]; then click_dialog_button open; else xdotool key Return; fi
     if wait_for 8 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after Return (try $attempt of 4; $(focus_report))"
+    echo "   ${step_number:+step $step_number: }the dialog is still open after $([ "$attempt" -eq 4 ] && echo 'a click on Open' || echo Return) (try $attempt of 4; $(focus_report))"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     if [ "$attempt" -eq 2 ]; then type_path "$1"; fi
   done
@@ -280,15 +290,16 @@ choose_file() {
 }
 # Which window had the keyboard, for the record of a key that was not taken.
 focus_report() { echo "focus $(xdotool getwindowfocus 2>/dev/null || echo none), dialog $dialog, main $main"; }
-# Escape too may be lost under load: pressed again while the dialog stays open, three times.
+# Escape too may be lost under load: pressed again while the dialog stays open, and last
+# Cancel is clicked, three tries in all.
 cancel_dialog() {
   focus_dialog
   sleep 0.3
   local attempt
   for attempt in 1 2 3; do
-    xdotool key Escape
+    if [ "$attempt" -eq 3 ]; then click_dialog_button cancel; else xdotool key Escape; fi
     if wait_for 5 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after Escape (try $attempt of 3; $(focus_report))"
+    echo "   ${step_number:+step $step_number: }the dialog is still open after $([ "$attempt" -eq 3 ] && echo 'a click on Cancel' || echo Escape) (try $attempt of 3; $(focus_report))"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   done
   fail "the file dialog did not close on Escape"
