@@ -467,8 +467,10 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   // The first eight are noted without a branch per quote: how many a tag holds varies from tag
   // to tag (a zone with or without an id, a name), and a loop's exit was a guess at every tag.
   // Past the last quote the slots get offsets that nothing reads.
+  constexpr std::size_t unrolled_quotes = 8;
+  static_assert(unrolled_quotes <= max_kept_quotes);
   std::size_t count = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < unrolled_quotes; ++i) {
     quotes_[i] = scan::first_span_bit(kept) - name_end;
     count += kept != 0 ? 1 : 0;
     kept &= kept - 1;

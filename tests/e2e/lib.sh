@@ -278,11 +278,11 @@ click_dialog_button() {
 choose_file() {
   focus_dialog
   type_path "$1"
-  local attempt
+  local attempt tried
   for attempt in 1 2 3 4; do
-    if [ "$attempt" -eq 4 ]; then click_dialog_button open; else xdotool key Return; fi
+    if [ "$attempt" -eq 4 ]; then tried="a click on Open"; click_dialog_button open; else tried=Return; xdotool key Return; fi
     if wait_for 8 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after $([ "$attempt" -eq 4 ] && echo 'a click on Open' || echo Return) (try $attempt of 4; $(focus_report))"
+    echo "   ${step_number:+step $step_number: }the dialog is still open after $tried (try $attempt of 4; $(focus_report))"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     if [ "$attempt" -eq 2 ]; then type_path "$1"; fi
   done
@@ -295,11 +295,11 @@ focus_report() { echo "focus $(xdotool getwindowfocus 2>/dev/null || echo none),
 cancel_dialog() {
   focus_dialog
   sleep 0.3
-  local attempt
+  local attempt tried
   for attempt in 1 2 3; do
-    if [ "$attempt" -eq 3 ]; then click_dialog_button cancel; else xdotool key Escape; fi
+    if [ "$attempt" -eq 3 ]; then tried="a click on Cancel"; click_dialog_button cancel; else tried=Escape; xdotool key Escape; fi
     if wait_for 5 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after $([ "$attempt" -eq 3 ] && echo 'a click on Cancel' || echo Escape) (try $attempt of 3; $(focus_report))"
+    echo "   ${step_number:+step $step_number: }the dialog is still open after $tried (try $attempt of 3; $(focus_report))"
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   done
   fail "the file dialog did not close on Escape"
