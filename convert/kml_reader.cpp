@@ -104,8 +104,9 @@ class CoordinateCollector {
         const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
         const unsigned first_comma = scan::first_span_bit(tuple_commas);
         const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
-        add_pair(text.substr(at + start, first_comma - start),
-                 text.substr(at + first_comma + 1, latitude_end - first_comma - 1));
+        const char* const window_bytes = text.data() + at;  // the pieces lie inside the window
+        add_pair(std::string_view(window_bytes + start, first_comma - start),
+                 std::string_view(window_bytes + first_comma + 1, latitude_end - first_comma - 1));
       }
       rest &= ~scan::below(end);
     }

@@ -42,7 +42,7 @@ inline std::int32_t scale_rounded(double degrees) {
 }
 
 // scale_rounded of the value of a fixed-point number, in integers. The exact product is
-// whole + hundredths / 100, with whole = integer * 10^6 + fraction / 100 below 10^9; binary64
+// whole + hundredths / 100, with whole = integer * 10^6 + micro below 10^9; binary64
 // reaches it through two roundings (the value, then the product), off by less than 2.3e-7, and
 // the added half by less than 6e-8 more. When the exact product is no tie (hundredths is not
 // 50), it lies at least 0.01 from the nearest half, so those errors cannot carry it across one
@@ -52,8 +52,8 @@ inline std::int32_t scale_rounded(double degrees) {
 // number, since ties come at random (one number in ten with seven decimals) and a branch on
 // them was mispredicted at that rate.
 inline std::int32_t scale_rounded(const FixedPointDecimal& number) {
-  const std::uint32_t hundredths = number.fraction % 100;
-  const std::uint32_t whole = number.integer * 1000000 + number.fraction / 100;
+  const std::uint32_t hundredths = number.hundredths;
+  const std::uint32_t whole = number.integer * 1000000 + number.micro;
   const bool tie_up = scale_detail::binary64_micro_degrees(number) >= static_cast<double>(whole) + 0.5;
   const std::uint32_t up = static_cast<std::uint32_t>(hundredths > 50) | (static_cast<std::uint32_t>(hundredths == 50) &
                                                                           static_cast<std::uint32_t>(tie_up));
@@ -77,8 +77,8 @@ inline std::int32_t scale_truncated(double degrees) {
 // product is decided as binary64 decides it: whole - 1 when the binary64 product fell below it.
 // The product is computed for every number, as there, so that no branch depends on the digits.
 inline std::int32_t scale_truncated(const FixedPointDecimal& number) {
-  const std::uint32_t hundredths = number.fraction % 100;
-  const std::uint32_t whole = number.integer * 1000000 + number.fraction / 100;
+  const std::uint32_t hundredths = number.hundredths;
+  const std::uint32_t whole = number.integer * 1000000 + number.micro;
   const bool below = scale_detail::binary64_micro_degrees(number) < static_cast<double>(whole);
   const std::uint32_t down = static_cast<std::uint32_t>(hundredths == 0) & static_cast<std::uint32_t>(below);
   const auto value = static_cast<std::int32_t>(whole - down);  // below 10^9; whole is not 0 when down is 1
