@@ -27,8 +27,30 @@ void PointBuffer::reserve(std::size_t records) {
   if (records > SIZE_MAX / PointRecord::size) throw std::bad_alloc();
   const std::size_t new_capacity = records * PointRecord::size;
   if (new_capacity <= capacity_) return;
+  if (data_ == nullptr && new_capacity >= huge_page_hint_size) {
+    allocate_large_block(new_capacity);
+    return;
+  }
   resize_block(new_capacity);
   if (size_ == 0 && new_capacity >= huge_page_hint_size) platform::advise_huge_pages(data_.get(), new_capacity);
+}
+
+// The block is larger by up to one huge page, and the records begin at the first boundary in it:
+// the small pages in front of that are never touched, and the rest of the block is huge pages.
+// Each small page is a fault of its own, which on some systems costs a tenth of a huge page's for
+// a 512th of the memory, and a block that started anywhere took up to 511 of them. The hint
+// covers the whole block as malloc made it, so that it stays one mapping.
+void PointBuffer::allocate_large_block(std::size_t capacity) {
+  const std::size_t alignment = platform::huge_page_alignment();
+  if (capacity > SIZE_MAX - alignment) throw std::bad_alloc();
+  void* const block = std::malloc(capacity + alignment - 1);
+  if (block == nullptr) throw std::bad_alloc();
+  data_.reset(static_cast<std::byte*>(block));
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  const std::size_t offset = (alignment - address % alignment) % alignment;
+  begin_ = data_.get() + offset;
+  capacity_ = capacity;
+  platform::advise_huge_pages(block, offset + capacity);
 }
 
 void PointBuffer::reserve_for_input(std::uint64_t input_size, std::uint64_t input_bytes_per_record) {
@@ -38,10 +60,13 @@ void PointBuffer::reserve_for_input(std::uint64_t input_size, std::uint64_t inpu
 }
 
 void PointBuffer::resize_block(std::size_t new_capacity) {
-  void* bigger = std::realloc(data_.get(), new_capacity);
+  const auto offset = static_cast<std::size_t>(begin_ - data_.get());
+  if (new_capacity > SIZE_MAX - offset) throw std::bad_alloc();
+  void* bigger = std::realloc(data_.get(), offset + new_capacity);
   if (bigger == nullptr) throw std::bad_alloc();  // as new would; convert_file makes it a failure
   (void)data_.release();  // realloc has taken over (or freed) the old block
   data_.reset(static_cast<std::byte*>(bigger));
+  begin_ = data_.get() + offset;
   capacity_ = new_capacity;
 }
 
@@ -49,6 +74,7 @@ void PointBuffer::FreeBytes::operator()(std::byte* bytes) const { std::free(byte
 
 void PointBuffer::release() {
   data_.reset();
+  begin_ = nullptr;
   size_ = 0;
   capacity_ = 0;
 }

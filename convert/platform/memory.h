@@ -16,6 +16,10 @@ namespace quorvela::platform {
 // the system cannot then move the block by remapping it when it grows.
 void advise_huge_pages(void* data, std::size_t size);
 
+// The boundary a large block's contents start at so that all of their pages can be huge ones: the
+// size of a huge page where the hint above is honoured (2 MiB), 1 where it is not.
+std::size_t huge_page_alignment();
+
 // The system's error for "not enough memory", whose message the status line shows when an
 // allocation fails: ENOMEM ("Cannot allocate memory", 12), ERROR_NOT_ENOUGH_MEMORY (8) on Windows.
 OsError out_of_memory();

@@ -5,6 +5,7 @@
 //      touches, up to the end of what glibc's malloc made of it (a refused hint is not an error,
 //      so madvise's result is ignored).
 //  [ ] Huge-page hint on other POSIX systems: none.
+//  [X] Huge-page alignment: 2 MiB where the hint exists, 1 where it does not.
 //  [X] The out-of-memory code: ENOMEM.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -37,6 +38,14 @@ void advise_huge_pages(void* data, std::size_t size) {
 #else
   (void)data;
   (void)size;
+#endif
+}
+
+std::size_t huge_page_alignment() {
+#if defined(MADV_HUGEPAGE)
+  return std::size_t{2} << 20;  // a PMD-sized page with 4 KiB pages, on x86-64 and arm64 alike
+#else
+  return 1;
 #endif
 }
 

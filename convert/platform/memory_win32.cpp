@@ -3,6 +3,7 @@
 // Implemented:
 //  [ ] Huge-page hint: none. Large pages on Windows need a privilege and memory of their own
 //      from VirtualAlloc, which a hint on a malloc'ed block cannot give.
+//  [X] Huge-page alignment: 1, as there is no hint.
 //  [X] The out-of-memory code: ERROR_NOT_ENOUGH_MEMORY.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -17,6 +18,8 @@ void advise_huge_pages(void* data, std::size_t size) {
   (void)data;
   (void)size;
 }
+
+std::size_t huge_page_alignment() { return 1; }
 
 OsError out_of_memory() { return OsError{ERROR_NOT_ENOUGH_MEMORY}; }
 

@@ -76,5 +76,19 @@ TEST(PointBufferLinux, HintedBlockStaysOneMappingAndGrowsByRemapping) {
   }
 }
 
+// A block may start anywhere in a page of its mapping; the records start at the first 2 MiB
+// boundary, so that none of them lies in the small pages before it.
+TEST(PointBufferLinux, LargeBlockRecordsStartOnAHugePageBoundary) {
+  constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+  for (const std::size_t records : {std::size_t{300000}, (std::size_t{8} << 20) + 510}) {
+    SCOPED_TRACE(records);
+    PointBuffer buffer;
+    buffer.reserve(records);
+    buffer.append(1, 2);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.bytes().data()) % huge_page, 0u);
+    EXPECT_EQ(buffer.capacity(), records * PointRecord::size);
+  }
+}
+
 }  // namespace
 }  // namespace quorvela

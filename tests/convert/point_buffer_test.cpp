@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "convert/scale.h"
@@ -84,6 +85,27 @@ TEST(PointBuffer, ReserveKeepsTheRecordsAlreadyAppended) {
   buffer.reserve(5000);
   EXPECT_EQ(buffer.capacity(), 5000 * PointRecord::size);
   EXPECT_EQ(bytes_of(buffer), (std::vector<unsigned char>{1, 0, 0, 0, 2, 0, 0, 0}));
+}
+
+TEST(PointBuffer, MovingHandsOverTheRecordsAndEmptiesTheSource) {
+  for (const std::size_t records : {std::size_t{0}, std::size_t{600000}}) {  // heap and large block
+    PointBuffer source;
+    source.reserve(records);
+    source.append(1, 2);
+    PointBuffer target(std::move(source));
+    EXPECT_EQ(bytes_of(target), (std::vector<unsigned char>{1, 0, 0, 0, 2, 0, 0, 0}));
+    // The moved-from state is the point here.
+    EXPECT_EQ(source.byte_size(), 0u);
+    EXPECT_EQ(source.capacity(), 0u);
+    EXPECT_TRUE(source.bytes().empty());
+    PointBuffer assigned;
+    assigned.append(9, 9);
+    assigned = std::move(target);
+    EXPECT_EQ(bytes_of(assigned), (std::vector<unsigned char>{1, 0, 0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(target.capacity(), 0u);
+    source.append(3, 4);  // a moved-from buffer is a usable empty one
+    EXPECT_EQ(bytes_of(source), (std::vector<unsigned char>{3, 0, 0, 0, 4, 0, 0, 0}));
+  }
 }
 
 TEST(PointBuffer, ExtremesAreTwosComplement) {
