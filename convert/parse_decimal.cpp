@@ -72,9 +72,7 @@ inline const char* read_digits(const char* p, const char* const end, std::uint64
     std::memcpy(&word, p, 4);
     if constexpr (std::endian::native != std::endian::little) word = static_cast<std::uint32_t>(load_little_endian(p, 4));
     if (all_digits(word, 0x30303030, 0x80808080, 0x46464646)) {
-      word -= 0x30303030;
-      word = word * 10 + (word >> 8);
-      mantissa = mantissa * 10000 + (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
+      mantissa = mantissa * 10000 + fixed_point_detail::four_digits_value(word);
       p += 4;
     }
   }
