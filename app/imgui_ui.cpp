@@ -31,10 +31,15 @@ void ImGuiUi::space(float height) { ImGui::Dummy(ImVec2(0, height * scale_)); }
 void ImGuiUi::label(std::string_view text, const LabelStyle& style) {
   ImFont* font = style.heading ? fonts_.heading : fonts_.body;
   const float font_points = style.heading ? fonts_.heading_size : fonts_.body_size;
-  ImGui::PushFont(font);
-  // The atlas holds each style at one size; another size scales its glyphs.
+  // Each style is loaded at one size; another size scales it.
   const float font_scale = style.size && *style.size != font_points ? *style.size / font_points : 1.0f;
+#if IMGUI_VERSION_NUM >= 19200
+  // 1.92 draws a font at any size it is pushed with; the size given to the atlas is its LegacySize.
+  ImGui::PushFont(font, font->LegacySize * font_scale);
+#else
+  ImGui::PushFont(font);
   if (font_scale != 1.0f) ImGui::SetWindowFontScale(font_scale);
+#endif
   if (style.color) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(*style.color));
 
   const char* begin = text.data();
@@ -51,7 +56,9 @@ void ImGuiUi::label(std::string_view text, const LabelStyle& style) {
   }
 
   if (style.color) ImGui::PopStyleColor();
+#if IMGUI_VERSION_NUM < 19200
   if (font_scale != 1.0f) ImGui::SetWindowFontScale(1.0f);
+#endif
   ImGui::PopFont();
 }
 

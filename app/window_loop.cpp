@@ -21,6 +21,12 @@
 #include "app/queued_drop.h"
 #include "app/platform/system_font.h"
 
+// 1.87 took its input as events but still pressed buttons through io.NavInputs; no Debian
+// release carries it, so it was never tried here.
+#if IMGUI_VERSION_NUM >= 18700 && IMGUI_VERSION_NUM < 18800
+#error "Dear ImGui 1.87 is not supported: use 1.86, or 1.88 and later"
+#endif
+
 namespace quorvela {
 namespace {
 
@@ -83,13 +89,30 @@ void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
   ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
 }
 
+#if IMGUI_VERSION_NUM >= 18700
+// ImGui 1.87 and later forget the pointer when the window loses focus (to the file dialog), and
+// keep an outside position when it comes back to the pixel it left from. X11 sends no move while
+// the pointer stands still, so the next click would land nowhere: give ImGui GLFW's position.
+void restore_pointer(GLFWwindow* window) {
+  if (glfwGetWindowAttrib(window, GLFW_HOVERED) == GLFW_FALSE) return;
+  double x = 0;
+  double y = 0;
+  glfwGetCursorPos(window, &x, &y);
+  const ImVec2 known = ImGui::GetIO().MousePos;
+  if (known.x != static_cast<float>(x) || known.y != static_cast<float>(y))
+    ImGui_ImplGlfw_CursorPosCallback(window, x, y);
+}
+#endif
+
 // After each painted frame: the frame has seen every key pressed before it.
-void after_frame() {
+void after_frame([[maybe_unused]] GLFWwindow* window) {
 #if IMGUI_VERSION_NUM < 18700
   pressed_since_frame.clear();
   for (const KeyRelease& release : held_releases)
     ImGui_ImplGlfw_KeyCallback(release.window, release.key, release.scancode, GLFW_RELEASE, release.mods);
   held_releases.clear();
+#else
+  restore_pointer(window);
 #endif
 }
 void on_char(GLFWwindow* window, unsigned int code_point) {
@@ -195,9 +218,9 @@ struct ImGuiOpenGl {
 void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
-#if IMGUI_VERSION_NUM < 18800
-  // ImGui before 1.88 presses the focused button with Space only; Enter presses it as well.
-  // (Later versions removed io.NavInputs and take Enter as activation themselves.)
+#if IMGUI_VERSION_NUM < 18700
+  // ImGui before 1.87 presses the focused button with Space only; Enter presses it as well.
+  // (From 1.88 on it takes Enter as activation itself.)
   ImGuiIO& io = ImGui::GetIO();
   if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
 #endif
@@ -237,6 +260,11 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
 
 Expected<WindowClosed, std::string> run_window(const std::string& title, const AppFactory& make_app) {
   glfwSetErrorCallback(remember_glfw_error);
+#if !defined(_WIN32) && defined(GLFW_PLATFORM_X11)
+  // GLFW 3.4 tries Wayland first. X11 (XWayland on a Wayland desktop) keeps the window's title
+  // bar, the drop look-up and the HiDPI path; without a display the error stays one line.
+  glfwInitHint(GLFW_PLATFORM, GLFW_PLATFORM_X11);
+#endif
   if (glfwInit() == GLFW_FALSE) return unexpected(glfw_failure("cannot start GLFW"));
   GlfwSession glfw;
 
@@ -284,7 +312,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
     for (int frame = 0; frame < frames_per_input; ++frame) {
       const bool converts_drop = std::exchange(drop_received, false);
       paint_frame(window, *app, ui);
-      after_frame();
+      after_frame(window);
       if (ui.take_click() || converts_drop) drop_queued_input(window);
     }
     glfwWaitEvents();

@@ -98,7 +98,10 @@ Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into) {
 }
 
 Expected<std::size_t, OsError> read_at(File& file, std::uint64_t offset, std::span<std::byte> into) {
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return std::size_t{0};
+  // No file reaches a read ending past the largest offset, which pread calls invalid (EINVAL):
+  // past the end. minizip seeks to (ZPOS64_T)-1 when an archive has no table of contents.
+  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  if (into.size() > largest || offset > largest - into.size()) return std::size_t{0};
   for (;;) {
     const ssize_t n = ::pread(file.handle(), into.data(), into.size(), static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);

@@ -153,6 +153,9 @@ Expected<std::size_t, OsError> read(File& file, std::span<std::byte> into) {
 // still waits for the data, and a read at or past the end gives 0 bytes (ERROR_HANDLE_EOF).
 Expected<std::size_t, OsError> read_at(File& file, std::uint64_t offset, std::span<std::byte> into) {
   const DWORD wanted = static_cast<DWORD>(std::min(into.size(), max_transfer));
+  // No file reaches a read ending past the largest offset, which ReadFile calls invalid (87):
+  // past the end. minizip seeks to (ZPOS64_T)-1 when an archive has no table of contents.
+  if (offset > static_cast<std::uint64_t>(LLONG_MAX) - wanted) return std::size_t{0};
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
