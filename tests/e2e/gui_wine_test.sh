@@ -37,7 +37,8 @@ touch "$work/started"
 
 step "start the window"
 start_ms=$(now_ms)
-(cd "$cwd" && exec "$wine" "$exe" >"$work/app.out" 2>"$work/app.err") &
+# Mesa's shader cache stays off, as for the Linux window (start_window_program).
+(cd "$cwd" && MESA_SHADER_CACHE_DISABLE=true exec "$wine" "$exe" >"$work/app.out" 2>"$work/app.err") &
 app_pid=$!
 find_main_window 30
 # The screen is read from the program's window: the window manager places it.

@@ -45,8 +45,9 @@ cleanup() {
   rm -rf "$work"
 }
 
-# fail MESSAGE: ends the test, keeping the screen and showing the program's stderr. Set
-# stderr_tail=N to show only its last N lines (the whole is then kept beside the screen).
+# fail MESSAGE: ends the test, keeping the screen, the records of the program's threads, the X
+# windows and the keyboard focus beside it (record_failure), and showing the program's stderr.
+# Set stderr_tail=N to show only its last N lines (the whole is then kept beside the screen).
 fail() {
   echo "FAIL${step_number:+ (step $step_number)}: $*" >&2
   local kept="${TMPDIR:-/tmp}/quorvela-$failure_name"
@@ -54,6 +55,7 @@ fail() {
     cp "$work/failure.png" "$kept-failure.png"
     echo "screen at the failure: $kept-failure.png" >&2
   fi
+  record_failure "$kept"
   if [ -s "$work/app.err" ]; then
     if [ -n "${stderr_tail:-}" ]; then
       cp "$work/app.err" "$kept-stderr.txt"
@@ -65,6 +67,148 @@ fail() {
     fi
   fi
   exit 1
+}
+# Records of a failure, each in a file beside the screen: KEPT-threads.txt (the program's
+# threads: their state from /proc, then every thread's stack from gdb), KEPT-windows.txt (the X
+# windows) and KEPT-focus.txt (the keyboard focus, the pointer and the X server's grabs). None
+# of them may fail the test again or wait without a bound.
+record_failure() {
+  [ -n "$xvfb_pid" ] || return 0  # the failure came before the X server: no window to record
+  record_threads >"$1-threads.txt" 2>&1 || true
+  record_windows >"$1-windows.txt" 2>&1 || true
+  record_focus >"$1-focus.txt" 2>&1 || true
+  echo "records at the failure: $1-threads.txt (threads), $1-windows.txt (X windows), $1-focus.txt (focus, pointer, grabs)" >&2
+}
+
+# thread_states PID: one line per thread: id, name, state (R running, S sleeping, D in the
+# kernel, T stopped) and the kernel function it waits in. /proc gives these without ptrace.
+thread_states() {
+  local task state
+  for task in /proc/"$1"/task/*; do
+    state=$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" "${state:-?}" \
+      "$(tr -d '\0' <"$task/wchan" 2>/dev/null || echo ?)"
+  done
+}
+# The program's own thread (its pid) as "state wait-channel": idle in its event loop it sleeps
+# in poll; busy it runs; blocked on a lock it sleeps in a futex.
+main_thread_state() {
+  if [ -z "$app_pid" ] || [ ! -r "/proc/$app_pid/stat" ]; then echo gone; return; fi
+  echo "$(sed 's/.*) //' "/proc/$app_pid/stat" | cut -d' ' -f1) $(tr -d '\0' <"/proc/$app_pid/wchan" 2>/dev/null)"
+}
+
+# Why gdb cannot be expected to attach to the program, or nothing. Yama's ptrace_scope 1 lets a
+# process trace only its own descendants, and gdb, started by this script, is the program's
+# sibling, not its ancestor; CAP_SYS_PTRACE (root, unless a container dropped it) passes scopes
+# 1 and 2.
+ptrace_obstacle() {
+  local scope capabilities
+  scope=$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null) || scope=""
+  capabilities=$(awk '/^CapEff:/ { print $2 }' /proc/self/status)
+  if [ "$scope" = 3 ]; then
+    echo "kernel.yama.ptrace_scope is 3: no process may attach to another"
+  elif (((0x${capabilities:-0} >> 19) & 1)); then
+    return 0
+  elif [ "$scope" = 2 ]; then
+    echo "kernel.yama.ptrace_scope is 2: only a process with CAP_SYS_PTRACE may attach, and this one (uid $(id -u)) has none"
+  elif [ "$scope" = 1 ]; then
+    echo "kernel.yama.ptrace_scope is 1: only a process's ancestors may attach, and gdb is not the program's; run the test as root or with kernel.yama.ptrace_scope=0"
+  elif [ "$(stat -c %u "/proc/$app_pid")" != "$(id -u)" ]; then
+    echo "the program runs as uid $(stat -c %u "/proc/$app_pid"), the test as uid $(id -u), without CAP_SYS_PTRACE"
+  fi
+}
+
+# The program's threads. Under Wine the pid is Wine's process that runs the program: gdb sees
+# Wine's own libraries by name, the program's code without names; the processes of the prefix
+# (wineserver, the services) are listed too.
+record_threads() {
+  if [ -z "$app_pid" ] || [ ! -d "/proc/$app_pid" ]; then
+    echo "the program (pid ${app_pid:-none}) was not running at the failure"
+    return 0
+  fi
+  echo "program: pid $app_pid, $(tr '\0' ' ' <"/proc/$app_pid/cmdline")"
+  echo "--- threads (id, name, state, kernel wait channel), from /proc:"
+  thread_states "$app_pid"
+  if [ -n "${WINEPREFIX:-}" ]; then
+    echo "--- processes of the Wine prefix $WINEPREFIX:"
+    local process
+    for process in /proc/[0-9]*; do
+      if { tr '\0' '\n' <"$process/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        ps -o pid=,ppid=,stat=,wchan:24=,args= -p "${process##*/}" 2>/dev/null || true
+      fi
+    done
+  fi
+  echo "--- gdb, every thread's stack:"
+  if ! command -v gdb >/dev/null; then
+    echo "gdb is not installed (./scripts/install-deps test installs it)"
+    return 0
+  fi
+  local obstacle rc=0
+  obstacle=$(ptrace_obstacle)
+  [ -z "$obstacle" ] || echo "(gdb is tried, but is not expected to attach: $obstacle)"
+  timeout -k 5 60 gdb -nx -batch -p "$app_pid" -iex 'set debuginfod enabled off' -ex 'set pagination off' \
+    -ex 'info threads' -ex 'thread apply all bt' </dev/null >"$work/gdb.out" 2>&1 || rc=$?
+  cat "$work/gdb.out"
+  if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+    echo "gdb did not finish within 60 s (exit status $rc)"
+    kill -CONT "$app_pid" 2>/dev/null || true  # in case gdb was stopped while it held it
+  elif grep -q 'ptrace: Operation not permitted\|Could not attach to process' "$work/gdb.out"; then
+    echo "gdb could not attach to pid $app_pid: ${obstacle:-the kernel refused it; the lines above say how}"
+  elif [ "$rc" -ne 0 ]; then
+    echo "gdb ended with status $rc"
+  fi
+}
+
+# x_window_name ID: the window's name in quotes, or "(no name)".
+x_window_name() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_0-9]*) = //p' | grep . || echo "(no name)"; }
+# x_window_parent ID: the window it sits in, or nothing for a window straight on the root.
+x_window_parent() { xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ && !/the root window/ { print $4 }'; }
+
+record_windows() {
+  echo "main window: ${main:+$(printf '0x%x' "$main")} dialog: ${dialog:+$(printf '0x%x' "$dialog")}"
+  local id
+  for id in ${main:-} ${dialog:-}; do
+    echo "--- xwininfo -all of $(printf '0x%x' "$id"):"
+    timeout 10 xwininfo -all -id "$id" 2>&1 || true
+  done
+  echo "--- xwininfo -root -tree:"
+  timeout 10 xwininfo -root -tree 2>&1
+}
+
+# The window that has the keyboard and the windows it sits in, each with its name; the pointer;
+# then the grabs the X server holds (the key XF86LogGrabInfo makes Xvfb write them to its log):
+# every active grab as Xvfb wrote it, with the client that holds it, and the passive ones (keys
+# and buttons a client asked for, a window manager's many) only counted.
+record_focus() {
+  local focused id depth=0
+  focused=$(timeout 10 xdotool getwindowfocus -f 2>/dev/null) || true
+  case "$focused" in
+    0) focused="0 (None: no window has it)" ;;
+    1) focused="1 (PointerRoot: the window under the pointer has it)" ;;
+  esac
+  echo "keyboard focus: ${focused:-unknown} (decimal; main ${main:-none}, dialog ${dialog:-none}), from the focused window out:"
+  if [[ "$focused" =~ ^[0-9]+$ ]] && [ "$focused" -gt 1 ]; then
+    id=$(printf '0x%x' "$focused")
+    while [ -n "$id" ] && ((depth++ < 20)); do
+      echo "   $id $(x_window_name "$id")"
+      id=$(x_window_parent "$id")
+    done
+  fi
+  [ -z "$wm_pid" ] || echo "active window (window manager): $(xprop -root _NET_ACTIVE_WINDOW 2>&1)"
+  echo "pointer: $(timeout 10 xdotool getmouselocation 2>&1)"
+  echo "--- the X server's grabs (XF86LogGrabInfo, from Xvfb's log):"
+  local lines_before
+  lines_before=$(wc -l <"$work/xvfb.err")
+  timeout 10 xdotool key XF86LogGrabInfo 2>&1 || true
+  sleep 0.5
+  tail -n +"$((lines_before + 1))" "$work/xvfb.err" | awk '
+    /^Active grab/ { active++; in_active = 1; print; next }
+    in_active && /^      / { print; next }
+    { in_active = 0 }
+    /Printing all registered grabs of client/ { client = $0; sub(/.*client /, "", client) }
+    /^  grab / { passive[client]++ }
+    END { if (!active) print "no active grab"
+      for (c in passive) print "passive grabs: " passive[c] " of " c }'
 }
 step() { echo "-- $*"; }
 
@@ -124,11 +268,14 @@ make_home_and_cwd() {
 
 # start_window_program PROGRAM [NAME=VALUE...]: the program in cwd with only the environment a
 # session gives it (and the sanitizer's options passed on); the pid is the program's (exec).
+# Mesa 25 keeps a shader cache in HOME (~/.cache/mesa_shader_cache_db): the driver's, not the
+# program's, so it is turned off and HOME shows only what the program writes.
 start_window_program() {
   local program=$1
   shift
   (cd "$cwd" && exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
-    LANG=C.UTF-8 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$@" \
+    LANG=C.UTF-8 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 MESA_SHADER_CACHE_DISABLE=true \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$@" \
     "$program" >"$work/app.out" 2>"$work/app.err") &
   app_pid=$!
 }
