@@ -59,6 +59,9 @@ elseif(MSVC)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(QUORVELA_MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
+  # Debian 12's (the standalone 1.1; pkg-config says 1.2.8) and Debian 13's (zlib 1.3.1's)
+  # differ on some damaged archives, which the tests know.
+  set_property(GLOBAL PROPERTY QUORVELA_MINIZIP_VERSION "${QUORVELA_MINIZIP_VERSION}")
   add_library(quorvela::minizip ALIAS PkgConfig::QUORVELA_MINIZIP)
   add_library(quorvela::minizip_writer ALIAS PkgConfig::QUORVELA_MINIZIP)  # one library holds both
 endif()

@@ -190,14 +190,14 @@ TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
   }
 }
 
-// A Zip64 local header with 0xFFFFFFFF in place of the sizes: the minizip of zlib 1.2.13 (the
-// Windows build) takes the sizes from the table of contents, Debian's libminizip1 1.1 refuses
-// the entry. Either way nothing but the archive's own point, or nothing at all, is written.
+// A Zip64 local header with 0xFFFFFFFF in place of the sizes: zlib's own minizip takes the sizes
+// from the table of contents, the standalone minizip 1.1 refuses the entry. Either way nothing
+// but the archive's own point, or nothing at all, is written.
 TEST(ConvertKmz, Zip64LocalHeaderDependsOnTheMinizip) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
   const auto result = convert_kmz(fixtures + "/bad-pk-data.kmz", dir.directory());
-#if defined(_WIN32)
+#if QUORVELA_MINIZIP_READS_ZIP64_LOCAL_HEADER
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
   const std::string written = read_file(dir.path() / "CE0001.INT");
