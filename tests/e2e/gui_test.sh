@@ -14,17 +14,24 @@ screenshot_out=${4:-}
 source "$(dirname "$0")/lib.sh"
 start_test gui
 
+# Also with only a Wayland socket named and no XDG_RUNTIME_DIR: GLFW 3.4 would try Wayland first
+# and libwayland would print a line of its own; the program asks for X11.
 step "without a display the program fails with an error"
 mkdir "$work/nodisplay"
-set +e
-(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY "$app" >"$work/nodisplay.out" 2>"$work/nodisplay.err")
-rc=$?
-set -e
-[ "$rc" -eq 1 ] || fail "exit status $rc without a display, expected 1"
-[ ! -s "$work/nodisplay.out" ] || fail "output on stdout without a display"
-[ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "stderr is not one line: $(cat "$work/nodisplay.err")"
-grep -q '^Error: .' "$work/nodisplay.err" || fail "stderr does not start with 'Error: ': $(cat "$work/nodisplay.err")"
-[ -z "$(ls -A "$work/nodisplay")" ] || fail "files left without a display: $(ls -A "$work/nodisplay")"
+for wayland in "" wayland-0; do
+  set +e
+  (cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ${wayland:+WAYLAND_DISPLAY=$wayland} \
+    "$app" >"$work/nodisplay.out" 2>"$work/nodisplay.err")
+  rc=$?
+  set -e
+  case_name="without a display${wayland:+, WAYLAND_DISPLAY=$wayland}"
+  [ "$rc" -eq 1 ] || fail "exit status $rc $case_name, expected 1"
+  [ ! -s "$work/nodisplay.out" ] || fail "output on stdout $case_name"
+  [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "stderr is not one line $case_name: $(cat "$work/nodisplay.err")"
+  grep -q '^Error: .*DISPLAY' "$work/nodisplay.err" ||
+    fail "stderr is not 'Error: ' with the missing DISPLAY $case_name: $(cat "$work/nodisplay.err")"
+  [ -z "$(ls -A "$work/nodisplay")" ] || fail "files left $case_name: $(ls -A "$work/nodisplay")"
+done
 
 step "start a bare X server"
 start_xvfb 1280x1024x24
