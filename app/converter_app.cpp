@@ -1,7 +1,7 @@
 #include "app/converter_app.h"
 
 #include "app/file_drop.h"
-#include "convert/int_records.h"
+#include "convert/records/int_records.h"
 #include "convert/status_text.h"
 
 namespace quorvela {

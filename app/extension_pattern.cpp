@@ -1,6 +1,6 @@
 #include "app/extension_pattern.h"
 
-#include "convert/ascii.h"
+#include "convert/text/ascii.h"
 
 namespace quorvela {
 namespace {

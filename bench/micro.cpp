@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "convert/byte_source.h"
-#include "convert/parse_decimal.h"
-#include "convert/text_line_reader.h"
-#include "convert/txt_reader.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/readers/text_line_reader.h"
+#include "convert/readers/txt_reader.h"
 #include "convert/xml/pull_reader.h"
 
 namespace quorvela {

@@ -15,7 +15,7 @@
 #include "cli/output.h"
 #include "convert/conversion_result.h"
 #include "convert/format_of_path.h"
-#include "convert/int_file.h"
+#include "convert/records/int_file.h"
 #include "convert/status_text.h"
 
 namespace quorvela::cli {

@@ -8,8 +8,8 @@
 #include "cli/output.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_result.h"
-#include "convert/int_records.h"
 #include "convert/platform/file.h"
+#include "convert/records/int_records.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
 

@@ -11,7 +11,7 @@
 #include "cli/dump_command.h"
 #include "cli/input_formats.h"
 #include "cli/output.h"
-#include "convert/int_file.h"
+#include "convert/records/int_file.h"
 #if defined(_WIN32)
 #include "cli/windows_console.h"
 #endif

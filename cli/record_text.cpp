@@ -1,6 +1,6 @@
 #include "cli/record_text.h"
 
-#include "convert/utf8_lossy.h"
+#include "convert/text/utf8_lossy.h"
 
 namespace quorvela::cli {
 namespace {

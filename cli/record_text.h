@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/degrees_text.h"
-#include "convert/point_buffer.h"
+#include "convert/number/degrees_text.h"
+#include "convert/records/point_buffer.h"
 
 namespace quorvela::cli {
 

@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
-#include "convert/int_file.h"
 #include "convert/platform/file.h"
 #include "convert/platform/memory.h"
+#include "convert/records/int_file.h"
 
 namespace quorvela {
 namespace {

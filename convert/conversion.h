@@ -9,8 +9,8 @@
 #include "convert/byte_source.h"
 #include "convert/conversion_result.h"
 #include "convert/expected.h"
-#include "convert/point_buffer.h"
 #include "convert/random_access_source.h"
+#include "convert/records/point_buffer.h"
 
 namespace quorvela {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "convert/expected.h"
-#include "convert/parse_decimal.h"
+#include "convert/number/parse_decimal.h"
 #include "convert/platform/file.h"
 
 namespace quorvela {

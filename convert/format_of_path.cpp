@@ -1,6 +1,6 @@
 #include "convert/format_of_path.h"
 
-#include "convert/ascii.h"
+#include "convert/text/ascii.h"
 
 namespace quorvela {
 namespace {

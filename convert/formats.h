@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "convert/conversion_result.h"
-#include "convert/kml_reader.h"
-#include "convert/kmz_reader.h"
+#include "convert/readers/kml_reader.h"
+#include "convert/readers/kmz_reader.h"
+#include "convert/readers/txt_reader.h"
+#include "convert/readers/xml_zones_reader.h"
 #include "convert/status_text.h"
-#include "convert/txt_reader.h"
-#include "convert/xml_zones_reader.h"
 
 namespace quorvela {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/kml_reader.h"
-#include "convert/utf8.h"
+#include "convert/readers/kml_reader.h"
+#include "convert/text/utf8.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 #include "fuzz/tuple_model.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/kml_reader.h"
-#include "convert/kmz_reader.h"
 #include "convert/random_access_source.h"
+#include "convert/readers/kml_reader.h"
+#include "convert/readers/kmz_reader.h"
 #include "convert/zip/zip_archive.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/parse_decimal.h"
-#include "convert/scale.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

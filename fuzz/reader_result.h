@@ -9,9 +9,9 @@
 
 #include "convert/conversion.h"
 #include "convert/conversion_result.h"
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 #include "convert/status_text.h"
-#include "convert/utf8.h"
+#include "convert/text/utf8.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/fuzz_check.h"
 

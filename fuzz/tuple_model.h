@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "convert/parse_decimal.h"
-#include "convert/point_buffer.h"
-#include "convert/scale.h"
-#include "convert/white_space.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
+#include "convert/records/point_buffer.h"
+#include "convert/text/white_space.h"
 
 namespace quorvela::fuzz {
 

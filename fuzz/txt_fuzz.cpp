@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/parse_decimal.h"
-#include "convert/scale.h"
-#include "convert/txt_reader.h"
-#include "convert/white_space.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
+#include "convert/readers/txt_reader.h"
+#include "convert/text/white_space.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "convert/byte_source.h"
-#include "convert/utf8.h"
+#include "convert/text/utf8.h"
 #include "convert/xml/pull_reader.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/fuzz_check.h"

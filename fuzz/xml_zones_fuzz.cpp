@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/parse_decimal.h"
-#include "convert/point_buffer.h"
-#include "convert/scale.h"
-#include "convert/utf8_lossy.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
+#include "convert/readers/xml_zones_reader.h"
+#include "convert/records/point_buffer.h"
+#include "convert/text/utf8_lossy.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
-#include "convert/xml_zones_reader.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 #include "picture/geometry.h"
 
 namespace quorvela::picture {

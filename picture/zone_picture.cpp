@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/degrees_text.h"
+#include "convert/number/degrees_text.h"
 #include "picture/pixel_decimation.h"
 
 namespace quorvela::picture {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 #include "picture/geometry.h"
 #include "picture/projection.h"
 

@@ -8,10 +8,10 @@
 #include <bit>
 #include <cstring>
 
-#include "convert/ascii.h"
-#include "convert/byte_scan.h"
 #include "convert/conversion_result.h"
-#include "convert/utf8.h"
+#include "convert/text/ascii.h"
+#include "convert/text/byte_scan.h"
+#include "convert/text/utf8.h"
 #include "convert/xml/white_space.h"
 
 namespace quorvela {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "convert/utf8.h"
+#include "convert/text/utf8.h"
 
 namespace quorvela {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/record_text.h"
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
 #include "tests/cli/run_cli.h"

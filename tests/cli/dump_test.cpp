@@ -9,7 +9,7 @@
 
 #include "cli/record_text.h"
 #include "convert/conversion_result.h"
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"

@@ -1,4 +1,4 @@
-// The checks of convert/byte_scan.h against plain byte-at-a-time scans, included by one test
+// The checks of convert/text/byte_scan.h against plain byte-at-a-time scans, included by one test
 // file that builds the SSE2 form and one that builds the portable form; the names resolve to
 // the form that file was compiled with.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/byte_scan.h"
+#include "convert/text/byte_scan.h"
 
 namespace quorvela::testing {
 namespace {

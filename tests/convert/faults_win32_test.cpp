@@ -11,8 +11,8 @@
 
 #include "convert/byte_source.h"
 #include "convert/conversion.h"
-#include "convert/kml_reader.h"
 #include "convert/platform/file.h"
+#include "convert/readers/kml_reader.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "convert/byte_source.h"
-#include "convert/int_file.h"
 #include "convert/platform/file.h"
-#include "convert/utf8.h"
+#include "convert/records/int_file.h"
+#include "convert/text/utf8.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 

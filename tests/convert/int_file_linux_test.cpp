@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "convert/int_file.h"
+#include "convert/records/int_file.h"
 #include "tests/support/privileges.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"

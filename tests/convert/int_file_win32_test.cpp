@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/int_file.h"
+#include "convert/records/int_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {

@@ -1,4 +1,4 @@
-#include "convert/kml_reader.h"
+#include "convert/readers/kml_reader.h"
 
 #include <gtest/gtest.h>
 

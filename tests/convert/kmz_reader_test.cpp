@@ -2,7 +2,7 @@
 // each fault of the archive with its text, found also after the KML reader's own error; read
 // errors of the file with the system's text; and real archives from libkml converting exactly
 // as the doc.kml inside them.
-#include "convert/kmz_reader.h"
+#include "convert/readers/kmz_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/byte_source.h"
-#include "convert/kml_reader.h"
+#include "convert/readers/kml_reader.h"
 #include "convert/status_text.h"
 #include "tests/support/os_text.h"
 #include "tests/support/records.h"

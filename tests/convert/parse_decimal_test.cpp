@@ -1,4 +1,4 @@
-#include "convert/parse_decimal.h"
+#include "convert/number/parse_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/scale.h"
+#include "convert/number/scale.h"
 
 namespace quorvela {
 namespace {

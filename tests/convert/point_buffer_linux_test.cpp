@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 
 namespace quorvela {
 namespace {

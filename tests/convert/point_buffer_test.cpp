@@ -1,11 +1,11 @@
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "convert/scale.h"
+#include "convert/number/scale.h"
 
 namespace quorvela {
 namespace {

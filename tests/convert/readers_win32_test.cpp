@@ -8,10 +8,10 @@
 #include <string>
 
 #include "convert/formats.h"
-#include "convert/kml_reader.h"
-#include "convert/kmz_reader.h"
-#include "convert/txt_reader.h"
-#include "convert/xml_zones_reader.h"
+#include "convert/readers/kml_reader.h"
+#include "convert/readers/kmz_reader.h"
+#include "convert/readers/txt_reader.h"
+#include "convert/readers/xml_zones_reader.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/zip_builder.h"
 

@@ -1,4 +1,4 @@
-#include "convert/scale.h"
+#include "convert/number/scale.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "convert/parse_decimal.h"
+#include "convert/number/parse_decimal.h"
 
 namespace quorvela {
 namespace {

@@ -1,7 +1,7 @@
 // The text pair reader: its lines, its data lines, its errors and their order, the same result
 // whatever the read sizes, and convert_txt end to end in a scratch directory.
-#include "convert/text_line_reader.h"
-#include "convert/txt_reader.h"
+#include "convert/readers/text_line_reader.h"
+#include "convert/readers/txt_reader.h"
 
 #include <gtest/gtest.h>
 

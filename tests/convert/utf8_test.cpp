@@ -1,4 +1,4 @@
-#include "convert/utf8.h"
+#include "convert/text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/white_space.h"
+#include "convert/text/white_space.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/xml_zones_reader.h"
+#include "convert/readers/xml_zones_reader.h"
 
 #include <gtest/gtest.h>
 

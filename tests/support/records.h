@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "convert/point_buffer.h"
-#include "convert/scale.h"
+#include "convert/number/scale.h"
+#include "convert/records/point_buffer.h"
 
 namespace quorvela::testing {
 

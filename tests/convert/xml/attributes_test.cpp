@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/utf8_lossy.h"
+#include "convert/text/utf8_lossy.h"
 
 namespace quorvela {
 namespace {

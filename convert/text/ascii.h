@@ -1,6 +1,6 @@
 // ASCII helpers the readers, the CLI and the dialogs share: case folding of the 26 letters only
 // (names, extensions and number words are ASCII, and locale rules must never apply), ASCII
-// scans that take 16 bytes at a time (convert/byte_scan.h), and the single-byte search.
+// scans that take 16 bytes at a time (convert/text/byte_scan.h), and the single-byte search.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/byte_scan.h"
+#include "convert/text/byte_scan.h"
 
 namespace quorvela {
 

@@ -1,4 +1,4 @@
-#include "convert/degrees_text.h"
+#include "convert/number/degrees_text.h"
 
 #include <charconv>
 

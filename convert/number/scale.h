@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "convert/parse_decimal.h"
+#include "convert/number/parse_decimal.h"
 
 namespace quorvela {
 

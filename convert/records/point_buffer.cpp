@@ -1,4 +1,4 @@
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "convert/utf8_lossy.h"
+#include "convert/text/utf8_lossy.h"
 
-#include "convert/utf8.h"
+#include "convert/text/utf8.h"
 
 namespace quorvela {
 

@@ -1,14 +1,14 @@
 // One record per line with exactly one comma; the lines come from TextLineReader.
-#include "convert/txt_reader.h"
+#include "convert/readers/txt_reader.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "convert/ascii.h"
-#include "convert/parse_decimal.h"
-#include "convert/scale.h"
-#include "convert/text_line_reader.h"
-#include "convert/white_space.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
+#include "convert/readers/text_line_reader.h"
+#include "convert/text/ascii.h"
+#include "convert/text/white_space.h"
 
 namespace quorvela {
 namespace {

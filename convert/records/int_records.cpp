@@ -1,4 +1,4 @@
-#include "convert/int_records.h"
+#include "convert/records/int_records.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "convert/kmz_reader.h"
+#include "convert/readers/kmz_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "convert/ascii.h"
-#include "convert/kml_reader.h"
+#include "convert/readers/kml_reader.h"
+#include "convert/text/ascii.h"
 #include "convert/zip/zip_archive.h"
 
 namespace quorvela {

@@ -1,4 +1,4 @@
-#include "convert/int_file.h"
+#include "convert/records/int_file.h"
 
 #include <span>
 #include <string>

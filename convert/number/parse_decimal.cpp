@@ -1,6 +1,6 @@
 // The syntax is checked here, byte by byte; fast_float only computes the value of text that
 // has already passed, since it accepts forms we must reject ("nan(1)", a trailing "1e").
-#include "convert/parse_decimal.h"
+#include "convert/number/parse_decimal.h"
 
 #include <fast_float/fast_float.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "convert/ascii.h"
+#include "convert/text/ascii.h"
 
 namespace quorvela {
 namespace {

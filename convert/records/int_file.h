@@ -1,6 +1,7 @@
 // "CE0001.INT": a bare run of 8-byte point records, written whole once a reader has read its
 // entire input. This header gathers what every reader shares: the records and their buffer
-// (point_buffer.h), the scaling rules (scale.h) and the results (conversion_result.h).
+// (point_buffer.h), the scaling rules (convert/number/scale.h) and the results
+// (convert/conversion_result.h).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <string_view>
 
 #include "convert/conversion_result.h"
-#include "convert/point_buffer.h"
-#include "convert/scale.h"
+#include "convert/number/scale.h"
+#include "convert/records/point_buffer.h"
 
 namespace quorvela {
 

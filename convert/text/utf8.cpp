@@ -1,6 +1,6 @@
-#include "convert/utf8.h"
+#include "convert/text/utf8.h"
 
-#include "convert/ascii.h"
+#include "convert/text/ascii.h"
 
 namespace quorvela {
 namespace {

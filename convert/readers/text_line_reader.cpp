@@ -1,12 +1,12 @@
 // Lines are found with memchr in the read buffer and handed out as views into it; only a line
 // that crosses a refill is copied. A buffer that is all ASCII (the usual case) is checked once
 // per refill, so its lines skip the per-line UTF-8 check.
-#include "convert/text_line_reader.h"
+#include "convert/readers/text_line_reader.h"
 
 #include <span>
 
-#include "convert/ascii.h"
-#include "convert/utf8.h"
+#include "convert/text/ascii.h"
+#include "convert/text/utf8.h"
 
 namespace quorvela {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "convert/conversion_result.h"
 #include "convert/expected.h"
-#include "convert/point_buffer.h"
+#include "convert/records/point_buffer.h"
 
 namespace quorvela {
 

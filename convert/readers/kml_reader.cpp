@@ -1,16 +1,16 @@
 // The tuple split is the hot path: 16-byte blocks are classed at once (white space, commas,
 // non-ASCII bytes), and only the lead bytes of the multi-byte white-space characters (C2, E1,
 // E2, E3) take the slow check; the same pass finds the commas. Numbers are parsed in place in the unescaped text.
-#include "convert/kml_reader.h"
+#include "convert/readers/kml_reader.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "convert/byte_scan.h"
-#include "convert/parse_decimal.h"
-#include "convert/scale.h"
-#include "convert/white_space.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
+#include "convert/text/byte_scan.h"
+#include "convert/text/white_space.h"
 #include "convert/xml/pull_reader.h"
 #include "convert/xml/unescape.h"
 

@@ -1,15 +1,15 @@
 // A zone's point is its first "lat" and its first "lon" attribute; malformed or repeated
 // attributes are passed over. The values are found at the quotes the pull reader noted, so a
 // well-formed tag is scanned once. Values are parsed in place.
-#include "convert/xml_zones_reader.h"
+#include "convert/readers/xml_zones_reader.h"
 
 #include <array>
 #include <cstring>
 #include <span>
 #include <string>
 
-#include "convert/parse_decimal.h"
-#include "convert/scale.h"
+#include "convert/number/parse_decimal.h"
+#include "convert/number/scale.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
 
