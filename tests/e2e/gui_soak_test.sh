@@ -125,4 +125,4 @@ if [ "${QUORVELA_SANITIZED:-0}" = 1 ]; then
   echo "leak suppressions used at exit:"
   sed -n '/Suppressions used:/,/^-\{10\}/p' "$work/app.err" | sed 's/^/   /'
 fi
-echo "PASS: $steps steps in $((SECONDS - started)) s"
+echo "PASS: $steps steps in $((SECONDS - started)) s$(dialog_retries_note)"

@@ -116,4 +116,4 @@ expect_exit_status_0
 [ "$(ls -A "$cwd")" = CE0001.INT ] || fail "the working directory holds: $(ls -A "$cwd")"
 home_files >"$work/home.after"
 diff "$work/home.before" "$work/home.after" >&2 || fail "files in HOME were added or changed"
-echo "PASS"
+echo "PASS$(dialog_retries_note)"

@@ -429,14 +429,12 @@ choose_file() {
   for attempt in 1 2 3 4; do
     if [ "$attempt" -eq 4 ]; then tried="a click on Open"; click_dialog_button open; else tried=Return; xdotool key Return; fi
     if wait_for 8 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after $tried (try $attempt of 4; $(focus_report))"
+    dialog_not_closed "$tried" "$attempt" 4
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     if [ "$attempt" -eq 2 ]; then type_path "$1"; fi
   done
   fail "the file dialog did not close after choosing $1"
 }
-# Which window had the keyboard, for the record of a key that was not taken.
-focus_report() { echo "focus $(xdotool getwindowfocus 2>/dev/null || echo none), dialog $dialog, main $main"; }
 # Escape too may be lost under load: pressed again while the dialog stays open, and last
 # Cancel is clicked, three tries in all.
 cancel_dialog() {
@@ -446,10 +444,63 @@ cancel_dialog() {
   for attempt in 1 2 3; do
     if [ "$attempt" -eq 3 ]; then tried="a click on Cancel"; click_dialog_button cancel; else tried=Escape; xdotool key Escape; fi
     if wait_for 5 dialog_closed; then return 0; fi
-    echo "   ${step_number:+step $step_number: }the dialog is still open after $tried (try $attempt of 3; $(focus_report))"
+    dialog_not_closed "$tried" "$attempt" 3
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   done
   fail "the file dialog did not close on Escape"
+}
+
+# Which window had the keyboard, for the record of a key that was not taken.
+focus_report() { echo "focus $(xdotool getwindowfocus 2>/dev/null || echo none), dialog $dialog, main $main"; }
+
+# dialog_not_closed TRIED ATTEMPT TRIES: the dialog is still on screen after a key or click.
+# Logged and counted (dialog_retries, reported by dialog_retries_note); the first three of a
+# test keep records of the program's threads and the focus at that moment. A retry helps only
+# while the program still runs the dialog: when its main thread has left the dialog (the choice
+# was taken, or the dialog cancelled) and the window is still mapped, the X server was never
+# told to close it, no key or click can change that, and the test fails at once.
+dialog_retries=0
+dialog_not_closed() {
+  dialog_retries=$((dialog_retries + 1))
+  echo "   ${step_number:+step $step_number: }the dialog is still open after $1 (try $2 of $3; $(focus_report); main thread $(main_thread_state))"
+  if [ "$dialog_retries" -le 3 ]; then
+    local kept="${TMPDIR:-/tmp}/quorvela-$failure_name-retry-$dialog_retries"
+    record_threads >"$kept-threads.txt" 2>&1 || true
+    record_focus >"$kept-focus.txt" 2>&1 || true
+    echo "   records of the open dialog: $kept-threads.txt, $kept-focus.txt"
+  fi
+  local place
+  place=$(program_place)
+  echo "   the program's main thread: $place"
+  if [[ "$place" == elsewhere* ]]; then
+    fail "the dialog is still on screen after $1, but the program has left it (main thread ${place#elsewhere: }): its window was not unmapped"
+  fi
+}
+dialog_retries_note() {
+  if [ "$dialog_retries" -gt 0 ]; then echo " ($dialog_retries key or click retries in the dialog, each logged above)"; fi
+}
+
+# Where the program's main thread is, read from gdb: "in the dialog" while it runs the GTK
+# dialog's loop, "elsewhere: FUNCTION < ..." (innermost first) when it has left it, or
+# "unknown: WHY" when gdb is missing or cannot read the stack.
+program_place() {
+  if ! command -v gdb >/dev/null; then echo "unknown: gdb is not installed"; return; fi
+  local stack functions obstacle
+  stack=$(timeout -k 5 30 gdb -nx -batch -p "$app_pid" -iex 'set debuginfod enabled off' -ex 'bt 30' </dev/null 2>&1) || true
+  if grep -q gtk_native_dialog_run <<<"$stack"; then
+    echo "in the dialog"
+  elif grep -qE '^#0 ' <<<"$stack"; then
+    # Each frame by its function, or by its library where it has no name.
+    functions=$(awk '/^#[0-9]+ / { line = $0; sub(/^#[0-9]+ +(0x[0-9a-f]+ in )?/, "", line)
+        name = line; sub(/ *\(.*/, "", name)
+        if (name == "" && match(line, / (at|from) \/[^ ]*/)) { name = substr(line, RSTART, RLENGTH); sub(/.*\//, "", name) }
+        printf "%s%s", (n++ ? " < " : ""), name
+        if (n == 8) exit }' <<<"$stack")
+    echo "elsewhere: $functions"
+  else
+    obstacle=$(ptrace_obstacle)
+    echo "unknown: gdb could not read its stack${obstacle:+ ($obstacle)}: $(grep -m1 -iE 'ptrace|attach|denied|not permitted' <<<"$stack" || tail -n1 <<<"$stack")"
+  fi
 }
 
 # wait_for_exit SECONDS: once the program has ended after its window was closed, its exit
