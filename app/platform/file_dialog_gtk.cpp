@@ -7,7 +7,8 @@
 //  [X] One filter: the operator's name and the extension in any letter case (make_gtk_file_filter).
 //  [X] A modal run; only a file with a local path is taken, cancel or a remote file gives nothing.
 //  [X] Nothing persisted: the recent-files list is neither used nor saved over.
-//  [X] The closed dialog is unmapped before the caller's conversion starts (pending events run).
+//  [X] The closed dialog is unmapped before the caller's conversion starts (pending events run,
+//      then a sync with the X server).
 //  [X] Memory stays flat over many dialogs: GTK's animations are off (still_dialog_colours).
 #include "app/platform/file_dialog_gtk.h"
 
@@ -52,9 +53,13 @@ bool start_gtk() {
   return true;
 }
 
-// Lets GTK unmap the closed dialog now, before a long conversion freezes the thread.
+// Lets GTK unmap the closed dialog now, before a long conversion freezes the thread. Under load
+// the loop can end with the unmap and destroy still in Xlib's output buffer; nothing else reads
+// or flushes this connection until the next dialog, so the X server would keep the finished
+// dialog on screen, deaf to keys and clicks. The sync sends them and waits until they are done.
 void settle_gtk_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  gdk_display_sync(gdk_display_get_default());
 }
 
 }  // namespace
