@@ -430,6 +430,7 @@ choose_file() {
     if [ "$attempt" -eq 4 ]; then tried="a click on Open"; click_dialog_button open; else tried=Return; xdotool key Return; fi
     if wait_for 8 dialog_closed; then return 0; fi
     dialog_not_closed "$tried" "$attempt" 4
+    if dialog_closed; then return 0; fi  # closed while it was being recorded
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
     if [ "$attempt" -eq 2 ]; then type_path "$1"; fi
   done
@@ -445,6 +446,7 @@ cancel_dialog() {
     if [ "$attempt" -eq 3 ]; then tried="a click on Cancel"; click_dialog_button cancel; else tried=Escape; xdotool key Escape; fi
     if wait_for 5 dialog_closed; then return 0; fi
     dialog_not_closed "$tried" "$attempt" 3
+    if dialog_closed; then return 0; fi  # closed while it was being recorded
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   done
   fail "the file dialog did not close on Escape"
@@ -472,7 +474,7 @@ dialog_not_closed() {
   local place
   place=$(program_place)
   echo "   the program's main thread: $place"
-  if [[ "$place" == elsewhere* ]]; then
+  if [[ "$place" == elsewhere* ]] && ! wait_for 2 dialog_closed; then
     fail "the dialog is still on screen after $1, but the program has left it (main thread ${place#elsewhere: }): its window was not unmapped"
   fi
 }
@@ -481,13 +483,13 @@ dialog_retries_note() {
 }
 
 # Where the program's main thread is, read from gdb: "in the dialog" while it runs the GTK
-# dialog's loop, "elsewhere: FUNCTION < ..." (innermost first) when it has left it, or
-# "unknown: WHY" when gdb is missing or cannot read the stack.
+# dialog's loop or tears the dialog down (pick_file), "elsewhere: FUNCTION < ..." (innermost
+# first) when it has left it, or "unknown: WHY" when gdb is missing or cannot read the stack.
 program_place() {
   if ! command -v gdb >/dev/null; then echo "unknown: gdb is not installed"; return; fi
   local stack functions obstacle
   stack=$(timeout -k 5 30 gdb -nx -batch -p "$app_pid" -iex 'set debuginfod enabled off' -ex 'bt 30' </dev/null 2>&1) || true
-  if grep -q gtk_native_dialog_run <<<"$stack"; then
+  if grep -qE 'gtk_native_dialog_run|GtkFileDialog::pick_file' <<<"$stack"; then
     echo "in the dialog"
   elif grep -qE '^#0 ' <<<"$stack"; then
     # Each frame by its function, or by its library where it has no name.
