@@ -40,7 +40,9 @@ start_xvfb 1280x1024x24
 # programs, which must stay as it is; and an empty working directory.
 make_home_and_cwd
 cp "$fixtures/recently-used.xbel" "$home/.local/share/"
-home_files() { (cd "$home" && find . ! -type d -exec sha256sum {} + | sort -k2); }
+# fontconfig's own cache is left out: it writes one in HOME wherever the system's cache is stale
+# (a fresh Debian 13 after fonts-urw-base35's install), for any program that looks up a font.
+home_files() { (cd "$home" && find . -path ./.cache/fontconfig -prune -o ! -type d -exec sha256sum {} + | sort -k2); }
 home_files >"$work/home.before"
 
 step "start the window"

@@ -162,7 +162,11 @@ record_threads() {
 # x_window_name ID: the window's name in quotes, or "(no name)".
 x_window_name() { xprop -id "$1" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([A-Z_0-9]*) = //p' | grep . || echo "(no name)"; }
 # x_window_parent ID: the window it sits in, or nothing for a window straight on the root.
-x_window_parent() { xwininfo -children -id "$1" 2>/dev/null | awk '/Parent window id:/ && !/the root window/ { print $4 }'; }
+# (xwininfo given the id 0x0 waits for a click to choose a window: never asked for it.)
+x_window_parent() {
+  timeout 10 xwininfo -children -id "$1" 2>/dev/null |
+    awk '/Parent window id:/ && !/the root window/ && $4 != "0x0" { print $4 }'
+}
 
 record_windows() {
   echo "main window: ${main:+$(printf '0x%x' "$main")} dialog: ${dialog:+$(printf '0x%x' "$dialog")}"
