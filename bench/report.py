@@ -7,6 +7,8 @@ from xml.sax.saxutils import escape
 
 NOTES = "<!-- notes: kept when bench/run rewrites this file -->"
 FLOOR_SHARE = 0.9  # ours must reach this share of the floor's throughput
+WRITING_FLOOR_SHARE = 1.0  # and at least the writing floor's, which does our output's work too
+FLOORS = ("floor", "writing-floor")
 BYTES_PER_POINT = 16
 MEMORY_ALLOWANCE_MIB = 16
 
@@ -29,7 +31,7 @@ def by_form(rows):
 def ratio_text(ours, row):
     if ours is None or "seconds" not in ours or "seconds" not in row or row is ours:
         return ""
-    return f"{row['seconds'] / ours['seconds']:.2f}×" if row["kind"] != "floor" else \
+    return f"{row['seconds'] / ours['seconds']:.2f}×" if row["kind"] not in FLOORS else \
         f"{row['seconds'] / ours['seconds']:.2f}"
 
 
@@ -52,17 +54,21 @@ def target_lines(rows, checks):
     out = []
     for form, form_rows in by_form(rows).items():
         ours = next((r for r in form_rows if r["kind"] == "ours"), None)
-        floor = next((r for r in form_rows if r["kind"] == "floor"), None)
         if ours is None or "seconds" not in ours:
             out.append(f"{form.upper()}: quorvela-cli not measured")
             continue
-        share = floor["seconds"] / ours["seconds"] if floor and "seconds" in floor else float("nan")
+
+        def share_of(kind, target, name):
+            floor = next((r for r in form_rows if r["kind"] == kind), None)
+            share = floor["seconds"] / ours["seconds"] if floor and "seconds" in floor else float("nan")
+            return f"{share:.2f} of the {name} (target ≥ {target}: {'met' if share >= target else 'MISSED'})"
+
         limit = BYTES_PER_POINT * ours["points"] / 2**20 + MEMORY_ALLOWANCE_MIB
         check = checks.get(form)
         same = {True: "identical to the Python peer's", False: "DIFFERENT from the Python peer's",
                 None: "not compared"}[check]
-        out.append(f"{form.upper()}: throughput {share:.2f} of the floor (target ≥ {FLOOR_SHARE}: "
-                   f"{'met' if share >= FLOOR_SHARE else 'MISSED'}); peak {ours['peak_mib']:.1f} MiB "
+        out.append(f"{form.upper()}: throughput {share_of('floor', FLOOR_SHARE, 'floor')}, "
+                   f"{share_of('writing-floor', WRITING_FLOOR_SHARE, 'writing floor')}; peak {ours['peak_mib']:.1f} MiB "
                    f"(limit {limit:.1f} MiB: {'met' if ours['peak_mib'] <= limit else 'MISSED'}); "
                    f"output {same}")
     return out
@@ -88,7 +94,8 @@ def svg(rows, title):
     low = 10 ** math.floor(math.log10(min(mb_per_s(r) for r in measured)))
     high = 10 ** math.ceil(math.log10(max(mb_per_s(r) for r in measured)))
     label_w, bar_w, bar_h, gap = 230, 520, 18, 4
-    colours = {"ours": "#2e7d32", "floor": "#1565c0", "cat": "#9e9e9e", "peer": "#ef6c00"}
+    colours = {"ours": "#2e7d32", "floor": "#1565c0", "writing-floor": "#5c6bc0", "cat": "#9e9e9e",
+               "peer": "#ef6c00"}
     y = 50
     body = []
     for form, form_rows in by_form(rows).items():
@@ -129,7 +136,7 @@ def write_all(rows, checks, args, machine, elapsed):
     lines = table_lines(rows)
     targets = target_lines(rows, checks)
     size = f"{args.size_mb:g} MB"
-    title = f"Quorvela vs. the floor, cat and GIS tools, {size} inputs"
+    title = f"Quorvela vs. the two floors, cat and GIS tools, {size} inputs"
     runs = (f"median of {args.runs} round(s) after {args.warmup} warm-up round(s), the commands of a form "
             "taking turns in each")
     notes = ""
@@ -141,8 +148,10 @@ def write_all(rows, checks, args, machine, elapsed):
         "# Benchmark results", "",
         f"Written by `bench/run` on {time.strftime('%Y-%m-%d %H:%M')}; {machine}.",
         f"Inputs: generated, {size} each (seed fixed). Times: {runs}; peak memory: /usr/bin/time -v. "
-        "MB = 10^6 bytes; MB/s and points/s are of the input. `ours/floor` is the floor's time over ours "
-        "(1.00 = as fast as reading plus fast_float); `ours/peer` is how many times faster we are.",
+        "MB = 10^6 bytes; MB/s and points/s are of the input. `ours/floor` is a floor's time over ours "
+        "(1.00 = as fast as reading plus fast_float; for the writing floor, as fast as that plus writing "
+        "each number as a 4-byte integer in 64 KiB blocks to a truncated CE0001.INT); `ours/peer` is how "
+        "many times faster we are.",
         f"Whole run: {elapsed:.0f} s.", "",
         markdown(lines), "",
         "## Targets", "",
