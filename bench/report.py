@@ -64,9 +64,11 @@ def target_lines(rows, checks):
             return f"{share:.2f} of the {name} (target ≥ {target}: {'met' if share >= target else 'MISSED'})"
 
         limit = BYTES_PER_POINT * ours["points"] / 2**20 + MEMORY_ALLOWANCE_MIB
-        check = checks.get(form)
+        form_checks = checks.get(form, {})
         same = {True: "identical to the Python peer's", False: "DIFFERENT from the Python peer's",
-                None: "not compared"}[check]
+                None: "not compared"}[form_checks.get("peer")]
+        if form_checks.get("baseline") is not None:
+            same += ", " + ("identical to the baseline's" if form_checks["baseline"] else "DIFFERENT from the baseline's")
         out.append(f"{form.upper()}: throughput {share_of('floor', FLOOR_SHARE, 'floor')}, "
                    f"{share_of('writing-floor', WRITING_FLOOR_SHARE, 'writing floor')}; peak {ours['peak_mib']:.1f} MiB "
                    f"(limit {limit:.1f} MiB: {'met' if ours['peak_mib'] <= limit else 'MISSED'}); "
@@ -95,7 +97,7 @@ def svg(rows, title):
     high = 10 ** math.ceil(math.log10(max(mb_per_s(r) for r in measured)))
     label_w, bar_w, bar_h, gap = 230, 520, 18, 4
     colours = {"ours": "#2e7d32", "floor": "#1565c0", "writing-floor": "#5c6bc0", "cat": "#9e9e9e",
-               "peer": "#ef6c00"}
+               "peer": "#ef6c00", "baseline": "#81c784"}
     y = 50
     body = []
     for form, form_rows in by_form(rows).items():
