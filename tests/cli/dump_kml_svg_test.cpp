@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cli/record_text.h"
-#include "convert/records/point_buffer.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela::testing {
@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
-
-std::string records(const std::vector<PointRecord>& points) {
-  PointBuffer buffer;
-  for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
-  const auto bytes = buffer.bytes();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 TEST(DumpKml, OnePlacemarkWithALineStringOfTheRecordsInOrder) {
   WorkingScratchDir dir;

@@ -25,12 +25,8 @@ namespace fs = std::filesystem;
 using testing::hex;
 using testing::read_file;
 using testing::ScratchDir;
+using testing::utf8;
 using testing::write_file;
-
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // Everything the file holds, read through the seam in read_buffer_size pieces.
 std::string read_all(platform::File& file) {
