@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/record_text.h"
+#include "cli/record_printer.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
 #include "tests/cli/run_cli.h"
@@ -58,7 +58,7 @@ TEST(DumpKml, ANameIsWrittenAsXmlText) {
   // Markup escaped; bytes that are not UTF-8 and control characters, which XML cannot hold,
   // become U+FFFD.
   std::string out;
-  cli::RecordPrinter printer(cli::DumpForm::kml, "a<b>&c\x01\td\xff");
+  cli::RecordPrinter printer(cli::RecordForm::kml, "a<b>&c\x01\td\xff");
   printer.begin(out);
   EXPECT_NE(out.find("<name>a&lt;b&gt;&amp;c\xEF\xBF\xBD\td\xEF\xBF\xBD</name>"), std::string::npos) << out;
 }

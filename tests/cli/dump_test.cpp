@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/record_text.h"
+#include "cli/record_printer.h"
 #include "convert/conversion_result.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/os_text.h"

@@ -13,7 +13,7 @@
 
 #include "convert/byte_source.h"
 #include "convert/platform/file.h"
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 #include "convert/text/utf8.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
@@ -137,7 +137,7 @@ TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
   write_file(dir.path() / "CE0001.INT", std::string(800, '\x7F'));
   auto reader = platform::open_for_reading(dir.at("CE0001.INT"));
   ASSERT_TRUE(reader);
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_all(*reader)), two_records_hex);
@@ -148,7 +148,7 @@ TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   write_file(dir.path() / "CE0001.INT", "previous output, longer than two records");
   OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
@@ -160,7 +160,7 @@ TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   {
     OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ, FILE_SHARE_READ);
     ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-    const auto size = write_int_file(two_records(), dir.directory());
+    const auto size = write_output_file(two_records(), dir.directory());
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error().os_code(), ERROR_SHARING_VIOLATION);
     expect_os_error_text(size.error().display_text(), ERROR_SHARING_VIOLATION);
@@ -172,7 +172,7 @@ TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
@@ -181,7 +181,7 @@ TEST(Win32WriteIntFile, WritesIntoACyrillicDirectory) {
   ScratchDir dir;
   const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
   fs::create_directories(folder);
-  const auto size = write_int_file(two_records(), testing::utf8(folder));
+  const auto size = write_output_file(two_records(), testing::utf8(folder));
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(folder / "CE0001.INT")), two_records_hex);
@@ -195,7 +195,7 @@ TEST(Win32WriteIntFile, LargeBufferIsWrittenWhole) {
   PointBuffer buffer;
   for (int i = 0; i < count; ++i) buffer.append(i, -i);
   const std::string expected(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.bytes().size());
-  const auto size = write_int_file(std::move(buffer), dir.directory());
+  const auto size = write_output_file(std::move(buffer), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 8u * count);
   const std::string written = read_file(dir.path() / "CE0001.INT");

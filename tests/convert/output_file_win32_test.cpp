@@ -1,4 +1,4 @@
-// write_int_file against the open failures Windows gives: a folder in the place of the output
+// write_output_file against the open failures Windows gives: a folder in the place of the output
 // and a read-only output. Both are "access denied" (5); the file or folder stays as it was.
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -29,7 +29,7 @@ std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_
 TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "CE0001.INT");
-  const auto size = write_int_file(one_record(), dir.directory());
+  const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
@@ -46,7 +46,7 @@ TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
     CloseHandle(probe);
     GTEST_SKIP() << "this system lets the process write read-only files";
   }
-  const auto size = write_int_file(one_record(), dir.directory());
+  const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
