@@ -132,7 +132,7 @@ TEST(Win32OpenForReading, TakesNoLock) {
   EXPECT_EQ(read_all(*file), "37.6,55.7\n");
 }
 
-TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
+TEST(Win32WriteOutputFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", std::string(800, '\x7F'));
   auto reader = platform::open_for_reading(dir.at("CE0001.INT"));
@@ -143,7 +143,7 @@ TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
   EXPECT_EQ(hex(read_all(*reader)), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
+TEST(Win32WriteOutputFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output, longer than two records");
   OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
@@ -154,7 +154,7 @@ TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
+TEST(Win32WriteOutputFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   {
@@ -168,7 +168,7 @@ TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 
-TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
+TEST(Win32WriteOutputFile, HiddenOutputIsReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -177,7 +177,7 @@ TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, WritesIntoACyrillicDirectory) {
+TEST(Win32WriteOutputFile, WritesIntoACyrillicDirectory) {
   ScratchDir dir;
   const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
   fs::create_directories(folder);
@@ -188,7 +188,7 @@ TEST(Win32WriteIntFile, WritesIntoACyrillicDirectory) {
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
-TEST(Win32WriteIntFile, LargeBufferIsWrittenWhole) {
+TEST(Win32WriteOutputFile, LargeBufferIsWrittenWhole) {
   // Far more than one read buffer, and not a multiple of any power of two above 8.
   ScratchDir dir;
   constexpr int count = 300'007;

@@ -21,7 +21,7 @@ using testing::write_file;
 
 using testing::two_records;
 
-TEST(WriteIntFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
+TEST(WriteOutputFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   ScratchDir dir;
   fs::create_symlink("/dev/full", dir.path() / "CE0001.INT");
   const auto size = write_output_file(two_records(), dir.directory());
@@ -31,7 +31,7 @@ TEST(WriteIntFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "CE0001.INT")));
 }
 
-TEST(WriteIntFile, ShortWriteThenFailureLeavesNoPartialRecords) {
+TEST(WriteOutputFile, ShortWriteThenFailureLeavesNoPartialRecords) {
   // A file-size limit makes the system accept part of the buffer, then refuse the rest.
   ScratchDir dir;
   const auto report = testing::run_in_child([&] {
@@ -48,7 +48,7 @@ TEST(WriteIntFile, ShortWriteThenFailureLeavesNoPartialRecords) {
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
-TEST(WriteIntFile, OutputThatCannotBeOpenedIsTheSystemError) {
+TEST(WriteOutputFile, OutputThatCannotBeOpenedIsTheSystemError) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "CE0001.INT");
   const auto size = write_output_file(two_records(), dir.directory());
@@ -57,7 +57,7 @@ TEST(WriteIntFile, OutputThatCannotBeOpenedIsTheSystemError) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
-TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
+TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   fs::permissions(dir.path() / "CE0001.INT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -19,7 +19,7 @@ using testing::write_file;
 using testing::two_records;
 using testing::two_records_hex;
 
-TEST(WriteIntFile, WritesTheRecordsAndReportsTheSize) {
+TEST(WriteOutputFile, WritesTheRecordsAndReportsTheSize) {
   ScratchDir dir;
   const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
@@ -27,14 +27,14 @@ TEST(WriteIntFile, WritesTheRecordsAndReportsTheSize) {
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(WriteIntFile, ReplacesALongerFileWhole) {
+TEST(WriteOutputFile, ReplacesALongerFileWhole) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", std::string(800, '\x7F'));
   ASSERT_TRUE(write_output_file(two_records(), dir.directory()));
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(WriteIntFile, EmptyBufferCreatesOrCutsToZeroBytes) {
+TEST(WriteOutputFile, EmptyBufferCreatesOrCutsToZeroBytes) {
   ScratchDir dir;
   auto created = write_output_file(PointBuffer{}, dir.directory());
   ASSERT_TRUE(created);
@@ -48,7 +48,7 @@ TEST(WriteIntFile, EmptyBufferCreatesOrCutsToZeroBytes) {
 }
 
 // The working directory is the window's and the CLI's default (its end-to-end tests run there).
-TEST(WriteIntFile, WritesIntoTheDirectoryItIsGiven) {
+TEST(WriteOutputFile, WritesIntoTheDirectoryItIsGiven) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "elsewhere");
   for (const std::string& directory : {dir.at("elsewhere"), dir.at("elsewhere") + "/"}) {

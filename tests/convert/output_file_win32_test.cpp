@@ -26,7 +26,7 @@ PointBuffer one_record() {
 
 std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
 
-TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
+TEST(WriteOutputFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "CE0001.INT");
   const auto size = write_output_file(one_record(), dir.directory());
@@ -36,7 +36,7 @@ TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
-TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
+TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_READONLY));
