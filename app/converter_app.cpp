@@ -1,7 +1,7 @@
 #include "app/converter_app.h"
 
 #include "app/file_drop.h"
-#include "convert/records/int_records.h"
+#include "convert/records/record_reader.h"
 #include "convert/status_text.h"
 
 namespace quorvela {

@@ -16,7 +16,7 @@
 #include "app/ui.h"
 #include "convert/conversion_result.h"
 #include "convert/formats.h"
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 
 namespace quorvela {
 

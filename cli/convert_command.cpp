@@ -12,10 +12,10 @@
 #include <system_error>
 
 #include "cli/input_formats.h"
-#include "cli/output.h"
+#include "cli/standard_streams.h"
 #include "convert/conversion_result.h"
 #include "convert/format_of_path.h"
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 #include "convert/status_text.h"
 
 namespace quorvela::cli {

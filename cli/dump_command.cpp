@@ -1,15 +1,11 @@
 #include "cli/dump_command.h"
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
-#include "cli/output.h"
-#include "convert/byte_source.h"
+#include "cli/standard_streams.h"
 #include "convert/conversion_result.h"
-#include "convert/platform/file.h"
-#include "convert/records/int_records.h"
+#include "convert/records/record_reader.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
 
@@ -18,12 +14,8 @@ namespace {
 
 constexpr std::size_t flush_threshold = 64 * 1024;
 
-std::string size_error(std::string_view path, std::uint64_t size) {
-  return std::string(path) + ": " + torn_size_text(size);
-}
-
-int fail(std::string_view path, platform::OsError error) {
-  report_error(std::string(path) + ": " + os_error_text(error));
+int fail(std::string_view path, const RecordReadError& error) {
+  report_error(std::string(path) + ": " + (error.torn ? torn_size_text(error.size) : os_error_text(error.os)));
   return exit_failure;
 }
 
@@ -33,9 +25,9 @@ std::string_view file_name_of(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The picture needs the whole file before it can place a point: read it, then draw it as the
-// window's preview is drawn.
-int dump_svg(std::string_view path) {
+}  // namespace
+
+int run_dump_svg(std::string_view path) {
   const auto records = read_int_records(path);
   if (!records) {
     report_error(std::string(path) + ": " + records.error().display_text());
@@ -45,54 +37,27 @@ int dump_svg(std::string_view path) {
   return finish_out(exit_success);
 }
 
-}  // namespace
-
-int run_dump(std::string_view path, DumpForm form) {
-  if (form == DumpForm::svg) return dump_svg(path);
-  auto file = platform::open_for_reading(path);
-  if (!file) return fail(path, file.error());
-
-  // Refuse a torn file before printing anything. The size is checked again at the end, for
-  // files that change meanwhile or report no size (pipes).
-  const auto size = platform::file_size(*file);
-  if (!size) return fail(path, size.error());
-  if (*size % PointRecord::size != 0) {
-    report_error(size_error(path, *size));
-    return exit_failure;
-  }
+int run_dump(std::string_view path, RecordForm form) {
+  // A torn file is refused before anything is printed; the reader checks again at the end,
+  // for a file that changed meanwhile.
+  auto reader = RecordReader::open(path);
+  if (!reader) return fail(path, reader.error());
 
   RecordPrinter printer(form, file_name_of(path));
   std::string out;
   printer.begin(out);
-
-  // Reads may stop anywhere, so a record can straddle two reads: `held` bytes of it wait at
-  // the front of the buffer.
-  std::array<std::byte, read_buffer_size> buffer;
-  std::size_t held = 0;
-  std::uint64_t total = 0;
   for (;;) {
-    const auto got = platform::read(*file, std::span(buffer).subspan(held));
-    if (!got) {
+    const auto records = reader->next();
+    if (!records) {
       write_out(out);
-      return finish_out(fail(path, got.error()));
+      return finish_out(fail(path, records.error()));
     }
-    if (*got == 0) break;
-    total += *got;
-    const std::size_t filled = held + *got;
-    std::size_t at = 0;
-    for (; filled - at >= PointRecord::size; at += PointRecord::size)
-      printer.record(out, decode_record(&buffer[at]));
-    held = filled - at;
-    for (std::size_t i = 0; i < held; ++i) buffer[i] = buffer[at + i];
+    if (records->empty()) break;
+    for (const PointRecord& record : *records) printer.record(out, record);
     if (out.size() >= flush_threshold) {
       write_out(out);
       out.clear();
     }
-  }
-  if (held != 0) {
-    write_out(out);
-    report_error(size_error(path, total));
-    return finish_out(exit_failure);
   }
   printer.end(out);
   write_out(out);

@@ -6,10 +6,14 @@
 
 #include <string_view>
 
-#include "cli/record_text.h"
+#include "cli/record_printer.h"
 
 namespace quorvela::cli {
 
-[[nodiscard]] int run_dump(std::string_view path, DumpForm form);
+[[nodiscard]] int run_dump(std::string_view path, RecordForm form);
+
+// The picture needs the whole file before it can place a point, so it is not printed record
+// by record: it is drawn as the window's preview is (picture/svg_picture.h).
+[[nodiscard]] int run_dump_svg(std::string_view path);
 
 }  // namespace quorvela::cli

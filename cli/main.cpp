@@ -10,8 +10,8 @@
 #include "cli/convert_command.h"
 #include "cli/dump_command.h"
 #include "cli/input_formats.h"
-#include "cli/output.h"
-#include "convert/records/int_file.h"
+#include "cli/standard_streams.h"
+#include "convert/records/output_file.h"
 #if defined(_WIN32)
 #include "cli/windows_console.h"
 #endif
@@ -27,12 +27,12 @@ struct Arguments {
   std::string dump_file{output_file_name};
 };
 
-std::optional<DumpForm> dump_form_named(const std::string& name) {
-  if (name == "text") return DumpForm::text;
-  if (name == "csv") return DumpForm::csv;
-  if (name == "geojson") return DumpForm::geojson;
-  if (name == "kml") return DumpForm::kml;
-  if (name == "svg") return DumpForm::svg;
+// The printed forms; "svg" is the picture, drawn apart.
+std::optional<RecordForm> record_form_named(const std::string& name) {
+  if (name == "text") return RecordForm::text;
+  if (name == "csv") return RecordForm::csv;
+  if (name == "geojson") return RecordForm::geojson;
+  if (name == "kml") return RecordForm::kml;
   return std::nullopt;
 }
 
@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
   }
 
   if (app.got_subcommand("convert")) return run_convert(arguments.convert);
-  const std::optional<DumpForm> form = dump_form_named(arguments.dump_form);
+  if (arguments.dump_form == "svg") return run_dump_svg(arguments.dump_file);
+  const std::optional<RecordForm> form = record_form_named(arguments.dump_form);
   if (!form)
     return usage_error("unknown form '" + arguments.dump_form + "'; use text, csv, geojson, kml or svg",
                        "dump");

@@ -5,7 +5,7 @@
 
 #include "convert/platform/file.h"
 #include "convert/platform/memory.h"
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 
 namespace quorvela {
 namespace {
@@ -28,7 +28,7 @@ ConversionResult read_and_write(std::string_view input_path, std::string_view ou
   ConversionSummary summary;
   if (counts.points) summary.point_count = collected->point_count();
   if (counts.errors) summary.error_count = collected->error_count;
-  auto size = write_int_file(std::move(collected->points), output_directory);
+  auto size = write_output_file(std::move(collected->points), output_directory);
   if (!size) return unexpected(std::move(size).error());
   summary.file_size = *size;
   return summary;

@@ -1,24 +1,15 @@
-// The 8-byte output record and the buffer in which one conversion collects its records.
+// The buffer in which one conversion collects its records.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <utility>
 
+#include "convert/records/point_record.h"
+
 namespace quorvela {
-
-// One point of "CE0001.INT": latitude, then longitude, each a signed 32-bit little-endian
-// integer in millionths of a degree.
-struct PointRecord {
-  std::int32_t latitude = 0;
-  std::int32_t longitude = 0;
-
-  static constexpr std::size_t size = 8;
-};
 
 // The records of one conversion as the bytes of the file, in the order of the appends.
 class PointBuffer {
@@ -42,9 +33,7 @@ class PointBuffer {
 
   void append(std::int32_t latitude, std::int32_t longitude) {
     if (capacity_ - size_ < PointRecord::size) grow();
-    std::byte* out = begin_ + size_;
-    store_le32(out, latitude);
-    store_le32(out + 4, longitude);
+    encode_record(begin_ + size_, latitude, longitude);
     size_ += PointRecord::size;
   }
 
@@ -68,20 +57,6 @@ class PointBuffer {
   void release();
 
  private:
-  // Little-endian whatever the host: a plain copy on a little-endian one, since the compiler
-  // did not merge the byte-wise form into a store there.
-  static void store_le32(std::byte* out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out, &bits, 4);
-    } else {
-      out[0] = static_cast<std::byte>(bits);
-      out[1] = static_cast<std::byte>(bits >> 8);
-      out[2] = static_cast<std::byte>(bits >> 16);
-      out[3] = static_cast<std::byte>(bits >> 24);
-    }
-  }
-
   void grow();  // doubles the capacity, so appends cost amortised constant time
   void resize_block(std::size_t new_capacity);
   void allocate_large_block(std::size_t capacity);

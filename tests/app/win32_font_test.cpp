@@ -16,14 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
+using testing::utf8;
 using testing::write_file;
 
 fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-std::string utf8_text(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 TEST(Win32SystemFont, TakesTheFirstOfSegoeArialTahoma) {
   const struct {
@@ -54,7 +50,7 @@ TEST(Win32SystemFont, SkipsAFolderThatHasAFontsName) {
   const ScratchDir scratch;
   fs::create_directory(scratch.path() / "segoeui.ttf");
   write_file(scratch.path() / "arial.ttf", "font");
-  EXPECT_EQ(find_font_in_folder(scratch.path().wstring()), utf8_text(scratch.path() / "arial.ttf"));
+  EXPECT_EQ(find_font_in_folder(scratch.path().wstring()), utf8(scratch.path() / "arial.ttf"));
 }
 
 TEST(Win32SystemFont, PathInACyrillicFolderIsUtf8AndReadable) {
@@ -64,7 +60,7 @@ TEST(Win32SystemFont, PathInACyrillicFolderIsUtf8AndReadable) {
   write_file(folder / "tahoma.ttf", "font bytes");
   const std::optional<std::string> found = find_font_in_folder(folder.wstring() + L"\\");
   ASSERT_TRUE(found);
-  EXPECT_EQ(*found, utf8_text(folder / "tahoma.ttf"));
+  EXPECT_EQ(*found, utf8(folder / "tahoma.ttf"));
   EXPECT_NE(found->find("Шрифты"), std::string::npos);
   const auto bytes = read_font_file(*found);
   ASSERT_TRUE(bytes);
@@ -75,7 +71,7 @@ TEST(Win32SystemFont, PathInACyrillicFolderIsUtf8AndReadable) {
 TEST(Win32SystemFont, SystemLookupNamesAReadableFileOfTheList) {
   const std::optional<std::string> found = find_cyrillic_font();
   if (!found) GTEST_SKIP() << "this system's Fonts folder holds none of the three fonts";
-  const std::string name = utf8_text(utf8_path(*found).filename());
+  const std::string name = utf8(utf8_path(*found).filename());
   bool listed = false;
   for (std::wstring_view file : windows_font_files) listed = listed || utf8_path(name).wstring() == file;
   EXPECT_TRUE(listed) << name;

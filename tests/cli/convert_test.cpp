@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "convert/conversion_result.h"
-#include "convert/records/point_buffer.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/os_text.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -19,13 +19,6 @@ namespace quorvela::testing {
 namespace {
 
 const std::string previous_output = "\x11\x22\x33\x44\x55\x66\x77\x88";
-
-std::string records(const std::vector<PointRecord>& points) {
-  PointBuffer buffer;
-  for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
-  const auto bytes = buffer.bytes();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 // One input and what converting it must give: the status line on stdout (success) or stderr
 // (failure), and on success the bytes of "CE0001.INT".

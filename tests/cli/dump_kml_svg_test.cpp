@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/record_text.h"
-#include "convert/records/point_buffer.h"
+#include "cli/record_printer.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela::testing {
@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
-
-std::string records(const std::vector<PointRecord>& points) {
-  PointBuffer buffer;
-  for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
-  const auto bytes = buffer.bytes();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 TEST(DumpKml, OnePlacemarkWithALineStringOfTheRecordsInOrder) {
   WorkingScratchDir dir;
@@ -65,7 +58,7 @@ TEST(DumpKml, ANameIsWrittenAsXmlText) {
   // Markup escaped; bytes that are not UTF-8 and control characters, which XML cannot hold,
   // become U+FFFD.
   std::string out;
-  cli::RecordPrinter printer(cli::DumpForm::kml, "a<b>&c\x01\td\xff");
+  cli::RecordPrinter printer(cli::RecordForm::kml, "a<b>&c\x01\td\xff");
   printer.begin(out);
   EXPECT_NE(out.find("<name>a&lt;b&gt;&amp;c\xEF\xBF\xBD\td\xEF\xBF\xBD</name>"), std::string::npos) << out;
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/record_text.h"
+#include "cli/record_printer.h"
 #include "convert/conversion_result.h"
-#include "convert/records/point_buffer.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/os_text.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela::testing {
@@ -37,13 +37,6 @@ TEST(DegreesText, SixDecimalsFromTheIntegers) {
       {-2147483647 - 1, "-2147.483648"},
   };
   for (const DegreesCase& c : cases) EXPECT_EQ(cli::degrees_text(c.micro_degrees), c.text) << c.micro_degrees;
-}
-
-std::string records(const std::vector<PointRecord>& points) {
-  PointBuffer buffer;
-  for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
-  const auto bytes = buffer.bytes();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 const std::vector<PointRecord> known_points = {

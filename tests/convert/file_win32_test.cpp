@@ -13,7 +13,7 @@
 
 #include "convert/byte_source.h"
 #include "convert/platform/file.h"
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 #include "convert/text/utf8.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
@@ -25,12 +25,8 @@ namespace fs = std::filesystem;
 using testing::hex;
 using testing::read_file;
 using testing::ScratchDir;
+using testing::utf8;
 using testing::write_file;
-
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // Everything the file holds, read through the seam in read_buffer_size pieces.
 std::string read_all(platform::File& file) {
@@ -136,35 +132,35 @@ TEST(Win32OpenForReading, TakesNoLock) {
   EXPECT_EQ(read_all(*file), "37.6,55.7\n");
 }
 
-TEST(Win32WriteIntFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
+TEST(Win32WriteOutputFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", std::string(800, '\x7F'));
   auto reader = platform::open_for_reading(dir.at("CE0001.INT"));
   ASSERT_TRUE(reader);
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_all(*reader)), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
+TEST(Win32WriteOutputFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output, longer than two records");
   OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
+TEST(Win32WriteOutputFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   {
     OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ, FILE_SHARE_READ);
     ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-    const auto size = write_int_file(two_records(), dir.directory());
+    const auto size = write_output_file(two_records(), dir.directory());
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error().os_code(), ERROR_SHARING_VIOLATION);
     expect_os_error_text(size.error().display_text(), ERROR_SHARING_VIOLATION);
@@ -172,34 +168,34 @@ TEST(Win32WriteIntFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent) {
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 
-TEST(Win32WriteIntFile, HiddenOutputIsReplaced) {
+TEST(Win32WriteOutputFile, HiddenOutputIsReplaced) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
-TEST(Win32WriteIntFile, WritesIntoACyrillicDirectory) {
+TEST(Win32WriteOutputFile, WritesIntoACyrillicDirectory) {
   ScratchDir dir;
   const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
   fs::create_directories(folder);
-  const auto size = write_int_file(two_records(), testing::utf8(folder));
+  const auto size = write_output_file(two_records(), testing::utf8(folder));
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(folder / "CE0001.INT")), two_records_hex);
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
-TEST(Win32WriteIntFile, LargeBufferIsWrittenWhole) {
+TEST(Win32WriteOutputFile, LargeBufferIsWrittenWhole) {
   // Far more than one read buffer, and not a multiple of any power of two above 8.
   ScratchDir dir;
   constexpr int count = 300'007;
   PointBuffer buffer;
   for (int i = 0; i < count; ++i) buffer.append(i, -i);
   const std::string expected(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.bytes().size());
-  const auto size = write_int_file(std::move(buffer), dir.directory());
+  const auto size = write_output_file(std::move(buffer), dir.directory());
   ASSERT_TRUE(size) << size.error().display_text();
   EXPECT_EQ(*size, 8u * count);
   const std::string written = read_file(dir.path() / "CE0001.INT");

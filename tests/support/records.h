@@ -1,16 +1,25 @@
-// Point records for test expectations: as readable "lat,lon" text, and the two-record example
-// whose 16 bytes are known.
+// Point records for tests: the bytes of a file of given records, readable "lat,lon" text of
+// bytes, and the two-record example whose 16 bytes are known.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "convert/number/scale.h"
 #include "convert/records/point_buffer.h"
 
 namespace quorvela::testing {
+
+// The bytes of a file holding `points` in order, as the converter writes them.
+inline std::string records(const std::vector<PointRecord>& points) {
+  PointBuffer buffer;
+  for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
+  const auto bytes = buffer.bytes();
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
 
 inline std::string records_text(std::span<const std::byte> bytes) {
   std::string out;

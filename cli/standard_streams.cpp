@@ -1,4 +1,4 @@
-#include "cli/output.h"
+#include "cli/standard_streams.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,13 +8,11 @@
 #include <string_view>
 
 #include "convert/number/degrees_text.h"
-#include "convert/records/point_buffer.h"
+#include "convert/records/point_record.h"
 
 namespace quorvela::cli {
 
-// svg is not printed record by record: `dump` draws the picture of the whole file
-// (picture/svg_picture.h).
-enum class DumpForm { text, csv, geojson, kml, svg };
+enum class RecordForm { text, csv, geojson, kml };
 
 using quorvela::append_degrees;
 using quorvela::degrees_text;
@@ -25,14 +23,14 @@ using quorvela::degrees_text;
 class RecordPrinter {
  public:
   // `name` names the KML placemark (the dumped file's name); the other forms do not use it.
-  explicit RecordPrinter(DumpForm form, std::string_view name = {}) : form_(form), name_(name) {}
+  explicit RecordPrinter(RecordForm form, std::string_view name = {}) : form_(form), name_(name) {}
 
   void begin(std::string& out) const;
   void record(std::string& out, PointRecord record);
   void end(std::string& out) const;
 
  private:
-  DumpForm form_;
+  RecordForm form_;
   std::string_view name_;
   bool first_ = true;
 };

@@ -1,4 +1,4 @@
-// write_int_file against the open failures Windows gives: a folder in the place of the output
+// write_output_file against the open failures Windows gives: a folder in the place of the output
 // and a read-only output. Both are "access denied" (5); the file or folder stays as it was.
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -26,17 +26,17 @@ PointBuffer one_record() {
 
 std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
 
-TEST(WriteIntFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
+TEST(WriteOutputFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "CE0001.INT");
-  const auto size = write_int_file(one_record(), dir.directory());
+  const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
-TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
+TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_READONLY));
@@ -46,7 +46,7 @@ TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
     CloseHandle(probe);
     GTEST_SKIP() << "this system lets the process write read-only files";
   }
-  const auto size = write_int_file(one_record(), dir.directory());
+  const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(size.error().display_text(), access_denied_text());

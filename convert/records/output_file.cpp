@@ -1,4 +1,4 @@
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 
 #include <span>
 #include <string>
@@ -42,7 +42,7 @@ std::string output_file_path(std::string_view directory) {
   return path;
 }
 
-Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer, std::string_view directory) {
+Expected<std::uint64_t, ConversionError> write_output_file(PointBuffer buffer, std::string_view directory) {
   const std::string path = output_file_path(directory);
   auto opened = platform::create_or_truncate(path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));

@@ -1,7 +1,5 @@
-// "CE0001.INT": a bare run of 8-byte point records, written whole once a reader has read its
-// entire input. This header gathers what every reader shares: the records and their buffer
-// (point_buffer.h), the scaling rules (convert/number/scale.h) and the results
-// (convert/conversion_result.h).
+// "CE0001.INT", the output file: where it goes, and the one write of a conversion's records
+// into it, made once the reader has read its entire input.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +7,6 @@
 #include <string_view>
 
 #include "convert/conversion_result.h"
-#include "convert/number/scale.h"
 #include "convert/records/point_buffer.h"
 
 namespace quorvela {
@@ -26,6 +23,6 @@ std::string output_file_path(std::string_view directory);
 // Creates or truncates "CE0001.INT" in `directory` (UTF-8), writes the whole buffer (releasing
 // it) and returns the file's size as the file system reports it. After a failed write the file
 // is emptied and removed, so no partial run of records can pass for an output.
-Expected<std::uint64_t, ConversionError> write_int_file(PointBuffer buffer, std::string_view directory);
+Expected<std::uint64_t, ConversionError> write_output_file(PointBuffer buffer, std::string_view directory);
 
 }  // namespace quorvela

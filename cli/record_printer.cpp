@@ -1,4 +1,4 @@
-#include "cli/record_text.h"
+#include "cli/record_printer.h"
 
 #include "convert/text/utf8_lossy.h"
 
@@ -29,12 +29,12 @@ void append_xml_text(std::string& out, std::string_view text) {
 
 void RecordPrinter::begin(std::string& out) const {
   switch (form_) {
-    case DumpForm::text:
+    case RecordForm::text:
       break;
-    case DumpForm::csv:
+    case RecordForm::csv:
       out += "latitude,longitude\n";
       break;
-    case DumpForm::geojson:
+    case RecordForm::geojson:
       out +=
           "{\n"
           "  \"type\": \"FeatureCollection\",\n"
@@ -46,7 +46,7 @@ void RecordPrinter::begin(std::string& out) const {
           "        \"type\": \"MultiPoint\",\n"
           "        \"coordinates\": [";
       break;
-    case DumpForm::kml:
+    case RecordForm::kml:
       out +=
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
           "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
@@ -60,21 +60,19 @@ void RecordPrinter::begin(std::string& out) const {
           "        <tessellate>1</tessellate>\n"
           "        <coordinates>\n";
       break;
-    case DumpForm::svg:
-      break;
   }
 }
 
 void RecordPrinter::record(std::string& out, PointRecord point) {
   switch (form_) {
-    case DumpForm::text:
-    case DumpForm::csv:
+    case RecordForm::text:
+    case RecordForm::csv:
       append_degrees(out, point.latitude);
-      out += form_ == DumpForm::csv ? ',' : ' ';
+      out += form_ == RecordForm::csv ? ',' : ' ';
       append_degrees(out, point.longitude);
       out += '\n';
       break;
-    case DumpForm::geojson:
+    case RecordForm::geojson:
       // GeoJSON positions are [longitude, latitude].
       out += first_ ? "\n          [" : ",\n          [";
       append_degrees(out, point.longitude);
@@ -82,7 +80,7 @@ void RecordPrinter::record(std::string& out, PointRecord point) {
       append_degrees(out, point.latitude);
       out += ']';
       break;
-    case DumpForm::kml:
+    case RecordForm::kml:
       // KML tuples are longitude,latitude; one a line.
       out += "          ";
       append_degrees(out, point.longitude);
@@ -90,14 +88,12 @@ void RecordPrinter::record(std::string& out, PointRecord point) {
       append_degrees(out, point.latitude);
       out += '\n';
       break;
-    case DumpForm::svg:
-      break;
   }
   first_ = false;
 }
 
 void RecordPrinter::end(std::string& out) const {
-  if (form_ == DumpForm::kml) {
+  if (form_ == RecordForm::kml) {
     out +=
         "        </coordinates>\n"
         "      </LineString>\n"
@@ -106,7 +102,7 @@ void RecordPrinter::end(std::string& out) const {
         "</kml>\n";
     return;
   }
-  if (form_ != DumpForm::geojson) return;
+  if (form_ != RecordForm::geojson) return;
   if (!first_) out += "\n        ";
   out +=
       "]\n"

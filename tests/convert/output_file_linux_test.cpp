@@ -1,4 +1,4 @@
-// write_int_file against the failures Linux can be made to produce: a full device, a file-size
+// write_output_file against the failures Linux can be made to produce: a full device, a file-size
 // limit that cuts a write short, a directory in the way, a read-only file for a non-root user.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "convert/records/int_file.h"
+#include "convert/records/output_file.h"
 #include "tests/support/privileges.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
@@ -21,17 +21,17 @@ using testing::write_file;
 
 using testing::two_records;
 
-TEST(WriteIntFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
+TEST(WriteOutputFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   ScratchDir dir;
   fs::create_symlink("/dev/full", dir.path() / "CE0001.INT");
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().display_text(), "No space left on device (os error 28)");
   EXPECT_EQ(size.error().os_code(), 28);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "CE0001.INT")));
 }
 
-TEST(WriteIntFile, ShortWriteThenFailureLeavesNoPartialRecords) {
+TEST(WriteOutputFile, ShortWriteThenFailureLeavesNoPartialRecords) {
   // A file-size limit makes the system accept part of the buffer, then refuse the rest.
   ScratchDir dir;
   const auto report = testing::run_in_child([&] {
@@ -40,7 +40,7 @@ TEST(WriteIntFile, ShortWriteThenFailureLeavesNoPartialRecords) {
     setrlimit(RLIMIT_FSIZE, &limit);
     PointBuffer buffer;
     for (int i = 0; i < 1000; ++i) buffer.append(i, i);
-    const auto size = write_int_file(std::move(buffer), dir.directory());
+    const auto size = write_output_file(std::move(buffer), dir.directory());
     return size ? std::string("success") : size.error().display_text();
   });
   ASSERT_TRUE(report);
@@ -48,22 +48,22 @@ TEST(WriteIntFile, ShortWriteThenFailureLeavesNoPartialRecords) {
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
-TEST(WriteIntFile, OutputThatCannotBeOpenedIsTheSystemError) {
+TEST(WriteOutputFile, OutputThatCannotBeOpenedIsTheSystemError) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "CE0001.INT");
-  const auto size = write_int_file(two_records(), dir.directory());
+  const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().display_text(), "Is a directory (os error 21)");
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
-TEST(WriteIntFile, ReadOnlyFileFailsAndKeepsItsContent) {
+TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous output");
   fs::permissions(dir.path() / "CE0001.INT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const auto report = testing::run_in_child([&] {
     testing::drop_file_override();
-    const auto size = write_int_file(two_records(), dir.directory());
+    const auto size = write_output_file(two_records(), dir.directory());
     return size ? std::string("success") : size.error().display_text();
   });
   ASSERT_TRUE(report);
