@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t flush_threshold = 64 * 1024;
 
 std::string size_error(std::string_view path, std::uint64_t size) {
-  return std::string(path) + ": " + torn_size_text(size);
+  return std::string(path) + ": " + ConversionError::torn_size(size).display_text();
 }
 
 int fail(std::string_view path, platform::OsError error) {

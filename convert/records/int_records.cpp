@@ -18,16 +18,12 @@ std::int32_t load_le32(const std::byte* in) {
 
 PointRecord decode_record(const std::byte* bytes) { return PointRecord{load_le32(bytes), load_le32(bytes + 4)}; }
 
-std::string torn_size_text(std::uint64_t size) {
-  return "size of " + std::to_string(size) + " bytes is not a multiple of the 8-byte record";
-}
-
 Expected<std::vector<PointRecord>, ConversionError> read_int_records(std::string_view path) {
   auto file = platform::open_for_reading(path);
   if (!file) return unexpected(ConversionError::from_os(file.error()));
   const auto size = platform::file_size(*file);
   if (!size) return unexpected(ConversionError::from_os(size.error()));
-  if (*size % PointRecord::size != 0) return unexpected(ConversionError::from_reader(torn_size_text(*size)));
+  if (*size % PointRecord::size != 0) return unexpected(ConversionError::torn_size(*size));
 
   std::vector<PointRecord> records;
   records.reserve(static_cast<std::size_t>(*size / PointRecord::size));
@@ -49,7 +45,7 @@ Expected<std::vector<PointRecord>, ConversionError> read_int_records(std::string
     held = filled - at;
     for (std::size_t i = 0; i < held; ++i) buffer[i] = buffer[at + i];
   }
-  if (held != 0) return unexpected(ConversionError::from_reader(torn_size_text(total)));
+  if (held != 0) return unexpected(ConversionError::torn_size(total));
   return records;
 }
 

@@ -4,11 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion_result.h"
+#include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/records/point_buffer.h"
 
@@ -17,12 +16,9 @@ namespace quorvela {
 // The record stored little-endian at `bytes` (8 bytes: latitude, then longitude).
 PointRecord decode_record(const std::byte* bytes);
 
-// "size of N bytes is not a multiple of the 8-byte record".
-std::string torn_size_text(std::uint64_t size);
-
-// Every record of the file at a UTF-8 path, or the system's error, or a reader error with
-// torn_size_text when the file is not a whole number of records (checked before reading and
-// again at its end, for a file that changed meanwhile).
+// Every record of the file at a UTF-8 path, or the system's error, or torn_size when the file
+// is not a whole number of records (checked before reading and again at its end, for a file
+// that changed meanwhile).
 [[nodiscard]] Expected<std::vector<PointRecord>, ConversionError> read_int_records(std::string_view path);
 
 }  // namespace quorvela
