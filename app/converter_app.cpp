@@ -21,11 +21,11 @@ class DroppedPath final : public FileDialog {
 }  // namespace
 
 bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
-                      std::string& status_text, Rgba& status_color) {
+                      Conversion conversion, std::string& status_text, Rgba& status_color) {
   const InputFormat& format = *row.format;
   const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
   if (!path) return false;
-  const ConversionResult result = format.convert(*path, output_directory);
+  const ConversionResult result = conversion(format, *path, output_directory);
   if (result) {
     status_text = format.success_text(*result);
     status_color = success_color;
@@ -59,7 +59,7 @@ void ConverterApp::handle_drop(std::span<const std::string> paths, const Ui& ui)
     return;
   }
   DroppedPath dialog(std::move(file->path));
-  if (pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, status_text, status_color))
+  if (pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, conversion_, status_text, status_color))
     show_output(ui);
 }
 
@@ -75,7 +75,7 @@ void ConverterApp::update(Ui& ui) {
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
     if (ui.button(row.text, button_min_size) &&
-        pick_and_convert(dialog_, row, output_directory_, status_text, status_color))
+        pick_and_convert(dialog_, row, output_directory_, conversion_, status_text, status_color))
       show_output(ui);
   }
   ui.space(section_space);

@@ -14,6 +14,7 @@
 
 #include "app/file_dialog.h"
 #include "app/ui.h"
+#include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/formats.h"
 #include "convert/records/output_file.h"
@@ -38,17 +39,22 @@ inline constexpr Size button_min_size{300, 40};
 // Space between the status line and the picture of what CE0001.INT holds.
 inline constexpr float preview_space = 20;
 
+// How a file of a form is converted: the pipeline's convert(); tests stand in their own.
+using Conversion = ConversionResult (*)(const InputFormat& format, std::string_view input_path,
+                                        std::string_view output_directory);
+
 // Picks a file through the dialog and converts it into output_directory; a cancelled or failed
 // dialog changes nothing. True when a conversion succeeded, so CE0001.INT was written anew.
 bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
-                      std::string& status_text, Rgba& status_color);
+                      Conversion conversion, std::string& status_text, Rgba& status_color);
 
 class ConverterApp final : public App {
  public:
-  // The window program writes into its working directory; tests pass a folder of their own.
+  // The window program writes into its working directory with convert(); tests pass a folder
+  // and a conversion of their own.
   explicit ConverterApp(FileDialog& dialog, std::span<const ButtonRow> buttons = main_screen_buttons(),
-                        std::string output_directory = std::string(working_directory))
-      : dialog_(dialog), buttons_(buttons), output_directory_(std::move(output_directory)) {}
+                        std::string output_directory = std::string(working_directory), Conversion conversion = convert)
+      : dialog_(dialog), buttons_(buttons), output_directory_(std::move(output_directory)), conversion_(conversion) {}
 
   // Draws the whole screen for one frame and handles a drop since the last frame and a click
   // on any button.
@@ -71,6 +77,7 @@ class ConverterApp final : public App {
   FileDialog& dialog_;
   std::span<const ButtonRow> buttons_;
   std::string output_directory_;
+  Conversion conversion_;
   std::optional<std::vector<std::string>> dropped_;
   bool in_frame_ = false;
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "convert/format_of_path.h"
+#include "convert/status_text.h"
 
 namespace quorvela {
 namespace {
@@ -30,11 +31,11 @@ std::string accepted_extensions(std::span<const InputFormat* const> formats) {
 }
 
 Expected<DroppedFile, std::string> accept_drop(std::span<const std::string> paths) {
-  if (paths.size() != 1) return unexpected("Ошибка: перетащите только один файл " + accepted_extensions());
+  if (paths.size() != 1) return unexpected(failure_text("перетащите только один файл " + accepted_extensions()));
   const std::string& path = paths.front();
-  if (is_folder(path)) return unexpected("Ошибка: это папка; перетащите файл " + accepted_extensions());
+  if (is_folder(path)) return unexpected(failure_text("это папка; перетащите файл " + accepted_extensions()));
   const InputFormat* format = format_of_path(path);
-  if (format == nullptr) return unexpected("Ошибка: принимаются только файлы " + accepted_extensions());
+  if (format == nullptr) return unexpected(failure_text("принимаются только файлы " + accepted_extensions()));
   return DroppedFile{path, format};
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/byte_source.h"
+#include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/readers/text_line_reader.h"
 #include "convert/readers/txt_reader.h"
@@ -108,7 +109,7 @@ void BM_XmlPullReader(benchmark::State& state) {
     for (;;) {
       auto event = reader.read_event(event_buffer);
       if (!event) {
-        state.SkipWithError(event.error().message().c_str());
+        state.SkipWithError(xml_error_text(event.error()).c_str());
         return;
       }
       if (event->kind == XmlEventKind::end_of_file) break;

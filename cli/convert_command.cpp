@@ -11,8 +11,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "cli/input_formats.h"
+#include "cli/format_names.h"
 #include "cli/standard_streams.h"
+#include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/format_of_path.h"
 #include "convert/records/output_file.h"
@@ -75,7 +76,7 @@ int run_convert(const ConvertRequest& request) {
 
   // The input is named from the starting directory, which the command never leaves.
   const ConversionResult result =
-      format->convert(request.input, request.directory ? std::string_view(*request.directory) : working_directory);
+      convert(*format, request.input, request.directory ? std::string_view(*request.directory) : working_directory);
   if (!result) {
     write_err(failure_text(result.error()) + "\n");
     return exit_failure;

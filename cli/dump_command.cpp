@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/standard_streams.h"
-#include "convert/conversion_result.h"
+#include "convert/conversion_error.h"
 #include "convert/records/record_reader.h"
 #include "picture/svg_picture.h"
 #include "picture/zone_picture.h"
@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::size_t flush_threshold = 64 * 1024;
 
-int fail(std::string_view path, const RecordReadError& error) {
-  report_error(std::string(path) + ": " + (error.torn ? torn_size_text(error.size) : os_error_text(error.os)));
+int fail(std::string_view path, const ConversionError& error) {
+  report_error(std::string(path) + ": " + error.display_text());
   return exit_failure;
 }
 

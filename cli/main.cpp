@@ -9,7 +9,7 @@
 
 #include "cli/convert_command.h"
 #include "cli/dump_command.h"
-#include "cli/input_formats.h"
+#include "cli/format_names.h"
 #include "cli/standard_streams.h"
 #include "convert/records/output_file.h"
 #if defined(_WIN32)
@@ -39,8 +39,9 @@ std::optional<RecordForm> record_form_named(const std::string& name) {
 void add_convert(CLI::App& app, Arguments& arguments) {
   CLI::App* convert = app.add_subcommand(
       "convert",
-      "Convert a KML, KMZ, TXT or XML file into CE0001.INT, as the window does, and print "
-      "the window's status text. A KMZ is converted by its first .kml file.");
+      "Convert a " + format_list() +
+          " file into CE0001.INT, as the window does, and print the window's status text. A KMZ is "
+          "converted by its first .kml file.");
   convert->add_option("--format", arguments.convert.format,
                       "Input form (" + format_names("|") +
                           "); by default taken from the input's extension, in any letter case")

@@ -2,7 +2,9 @@
 
 #include <new>
 #include <utility>
+#include <variant>
 
+#include "convert/formats.h"
 #include "convert/platform/file.h"
 #include "convert/platform/memory.h"
 #include "convert/records/output_file.h"
@@ -12,8 +14,7 @@ namespace {
 
 // `read` is called with the open input file; it returns the ReadResult.
 template <class Read>
-ConversionResult read_and_write(std::string_view input_path, std::string_view output_directory, Read read,
-                                ReportedCounts counts) {
+ConversionResult read_and_write(std::string_view input_path, std::string_view output_directory, Read read) {
   auto opened = platform::open_for_reading(input_path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));
   platform::File input = std::move(*opened);
@@ -25,9 +26,7 @@ ConversionResult read_and_write(std::string_view input_path, std::string_view ou
   (void)input.close();
   if (!collected) return unexpected(std::move(collected).error());
 
-  ConversionSummary summary;
-  if (counts.points) summary.point_count = collected->point_count();
-  if (counts.errors) summary.error_count = collected->error_count;
+  ConversionSummary summary{.point_count = collected->point_count(), .error_count = collected->error_count};
   auto size = write_output_file(std::move(collected->points), output_directory);
   if (!size) return unexpected(std::move(size).error());
   summary.file_size = *size;
@@ -38,35 +37,36 @@ ConversionResult read_and_write(std::string_view input_path, std::string_view ou
 // memory, the conversion fails with the system's own text for that, and since the output is
 // written only after the whole input has been read, the previous "CE0001.INT" stays.
 template <class Read>
-ConversionResult convert_guarded(std::string_view input_path, std::string_view output_directory, Read read,
-                                 ReportedCounts counts) {
+ConversionResult convert_guarded(std::string_view input_path, std::string_view output_directory, Read read) {
   try {
-    return read_and_write(input_path, output_directory, read, counts);
+    return read_and_write(input_path, output_directory, read);
   } catch (const std::bad_alloc&) {
     return unexpected(ConversionError::from_os(platform::out_of_memory()));
   }
 }
 
-}  // namespace
-
-ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read,
-                              ReportedCounts counts) {
+ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read) {
   return convert_guarded(input_path, output_directory, [read](platform::File& input) {
     const auto input_size = platform::file_size(input);  // a hint only: without it the buffer just grows
     FileSource source(input);
     return read(source, input_size ? *input_size : 0);
-  }, counts);
+  });
 }
 
 // An archive is read from its end, so its size is needed, not only hinted.
-ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, RandomAccessReader read,
-                              ReportedCounts counts) {
+ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, RandomAccessReader read) {
   return convert_guarded(input_path, output_directory, [read](platform::File& input) -> ReadResult {
     const auto input_size = platform::file_size(input);
     if (!input_size) return unexpected(ConversionError::from_os(input_size.error()));
     RandomAccessFile source(input, *input_size);
     return read(source);
-  }, counts);
+  });
+}
+
+}  // namespace
+
+ConversionResult convert(const InputFormat& format, std::string_view input_path, std::string_view output_directory) {
+  return std::visit([&](auto read) { return convert_file(input_path, output_directory, read); }, format.read);
 }
 
 }  // namespace quorvela

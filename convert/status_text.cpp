@@ -17,6 +17,12 @@ std::string xml_success_text(const ConversionSummary& summary) {
          std::to_string(summary.file_size) + " байт -> CE0001.INT";
 }
 
-std::string failure_text(const ConversionError& error) { return "Ошибка: " + error.display_text(); }
+std::string failure_text(const ConversionError& error) { return failure_text(error.display_text()); }
+
+std::string failure_text(std::string_view reason) {
+  std::string text = "Ошибка: ";
+  text += reason;
+  return text;
+}
 
 }  // namespace quorvela

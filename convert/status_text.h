@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "convert/conversion_result.h"
 
@@ -16,5 +17,7 @@ std::string txt_success_text(const ConversionSummary& summary);
 std::string xml_success_text(const ConversionSummary& summary);
 // "Ошибка: " and the error's display text
 std::string failure_text(const ConversionError& error);
+// "Ошибка: " and why the window refused what it was given
+std::string failure_text(std::string_view reason);
 
 }  // namespace quorvela

@@ -43,7 +43,7 @@ std::optional<std::string> extract_kml(std::string_view bytes) {
   for (;;) {
     auto got = (*stream)->read(buffer);
     if (!got) {
-      require(!(*stream)->failure(), "a read error without a fault");
+      require((*stream)->fault().has_value(), "a read error without a fault");
       return std::nullopt;
     }
     if (*got == 0) break;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
+#include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
 #include "convert/readers/txt_reader.h"
@@ -56,9 +57,9 @@ fuzz::ReaderResult model(std::string_view input) {
     if (commas != 1) continue;
     const std::size_t comma = line.find(',');
     const auto longitude = parse_decimal(trim_white_space(line.substr(0, comma)));
-    if (!longitude) return model_failure(float_error_text(longitude.error()));
+    if (!longitude) return model_failure(ConversionError::from_float(longitude.error()).display_text());
     const auto latitude = parse_decimal(trim_white_space(line.substr(comma + 1)));
-    if (!latitude) return model_failure(float_error_text(latitude.error()));
+    if (!latitude) return model_failure(ConversionError::from_float(latitude.error()).display_text());
     append_le32(records, scale_truncated(*latitude));
     append_le32(records, scale_truncated(*longitude));
   }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "convert/byte_source.h"
+#include "convert/conversion_error.h"
 #include "convert/xml/pull_reader.h"
 #include "convert/xml/unescape.h"
 #include "fuzz/fuzz_check.h"
@@ -174,7 +175,7 @@ ReaderRun read_with_pull_reader(std::string_view bytes) {
     require(count <= bytes.size(), "more events than input bytes: the reader makes no progress");
     auto event = reader.read_event(buffer);
     if (!event) {
-      run.error = event.error().message();
+      run.error = xml_error_text(event.error());
       run.declaration_error = event.error().kind == quorvela::XmlErrorKind::eof_in_declaration;
       return run;
     }
@@ -193,7 +194,7 @@ ReaderRun read_with_pull_reader(std::string_view bytes) {
           if (is_too_long_reference(text.error())) {
             run.uncomparable = true;
           } else if (run.unescape_error.empty()) {
-            run.unescape_error = raw + " -> " + text.error().message();
+            run.unescape_error = raw + " -> " + unescape_error_text(text.error());
           }
           break;
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/byte_source.h"
+#include "convert/conversion_error.h"
 #include "convert/text/utf8.h"
 #include "convert/xml/pull_reader.h"
 #include "fuzz/chunked_source.h"
@@ -60,9 +61,9 @@ Run read_all(quorvela::ByteSource& source, std::size_t input_size, bool tags_in_
     }
     auto event = reader.read_event(buffer);
     if (!event) {
-      run.ending = "error: " + event.error().message();
+      run.ending = "error: " + xml_error_text(event.error());
       run.io_error = event.error().is_io();
-      require(quorvela::is_valid_utf8(event.error().message()), "an error text is not UTF-8", run.ending);
+      require(quorvela::is_valid_utf8(xml_error_text(event.error())), "an error text is not UTF-8", run.ending);
       break;
     }
     if (event->kind == XmlEventKind::end_of_file) {

@@ -155,14 +155,6 @@ double value_with_capped_exponent(std::string_view mantissa, bool exponent_negat
   return value;
 }
 
-}  // namespace
-
-const char* float_error_text(FloatError error) {
-  return error == FloatError::empty ? "cannot parse float from empty string" : "invalid float literal";
-}
-
-namespace {
-
 // Every shape the syntax allows. Out of line, so that the fixed-point case neither saves the
 // registers nor reserves the stack frame that this path needs.
 [[gnu::noinline]] ParsedDecimal parse_in_general(std::string_view text) {

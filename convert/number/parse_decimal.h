@@ -11,12 +11,11 @@
 
 namespace quorvela {
 
+// Its texts are in convert/conversion_error.cpp.
 enum class FloatError {
-  empty,    // "cannot parse float from empty string"
-  invalid,  // "invalid float literal"
+  empty,    // no text at all
+  invalid,  // a text the syntax does not allow
 };
-
-const char* float_error_text(FloatError error);
 
 // parse_decimal's result as plain fields, for the readers' per-number loops: it stays in
 // registers, where copying an Expected's variant (a byte store, then a 16-byte reload) stalled

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
@@ -18,16 +19,6 @@ namespace quorvela {
 namespace {
 
 constexpr std::string_view qualifying_suffix = "coordinates";
-
-// Every error of the pull reader is shown after this; a failed read keeps its system code.
-constexpr std::string_view xml_error_prefix = "XML ошибка: ";
-
-ConversionError xml_failure(const XmlError& error) {
-  if (error.is_io()) {
-    return ConversionError::from_os(error.os_error, std::string(xml_error_prefix) + std::string(xml_io_error_prefix));
-  }
-  return ConversionError::from_reader(std::string(xml_error_prefix) + error.message());
-}
 
 // An indented "lon,lat,alt" line takes about 30 to 40 bytes; markup around the rings adds more.
 constexpr std::uint64_t input_bytes_per_tuple = 24;
@@ -223,7 +214,7 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
   bool coordinates_pending = false;
   for (;;) {
     auto event = reader.read_event(event_buffer);
-    if (!event) return unexpected(xml_failure(event.error()));
+    if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
     switch (event->kind) {
       case XmlEventKind::start_tag:
         if (qualifies(event->name)) coordinates_pending = true;
@@ -231,7 +222,7 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
       case XmlEventKind::text:
         if (coordinates_pending) {
           auto text = unescape_xml_text(event->content, unescaped);
-          if (!text) return unexpected(ConversionError::from_reader(text.error().message()));
+          if (!text) return unexpected(ConversionError::from_unescape(std::move(text).error()));
           collector.add_text(*text);
           coordinates_pending = false;
         }
@@ -240,10 +231,6 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
       default: break;  // other markup counts for nothing, but the reader has checked it
     }
   }
-}
-
-ConversionResult convert_kml(std::string_view path, std::string_view output_directory) {
-  return convert_file(path, output_directory, read_kml, ReportedCounts{.points = true, .errors = true});
 }
 
 }  // namespace quorvela

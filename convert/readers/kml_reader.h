@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/conversion.h"
-#include "convert/conversion_result.h"
+#include "convert/readers/reader.h"
 
 namespace quorvela {
 
@@ -18,9 +16,5 @@ namespace quorvela {
 // up front; the result does not depend on it.
 // The error count is the number of tuples rejected.
 ReadResult read_kml(ByteSource& source, std::uint64_t input_size = 0);
-
-// Reads the file with read_kml and writes "CE0001.INT" into output_directory only when all of
-// it was read (convert_file). The summary carries the points, the rejected tuples and the size.
-[[nodiscard]] ConversionResult convert_kml(std::string_view path, std::string_view output_directory);
 
 }  // namespace quorvela

@@ -6,9 +6,8 @@
 
 #include <string_view>
 
-#include "convert/conversion.h"
-#include "convert/conversion_result.h"
 #include "convert/random_access_source.h"
+#include "convert/readers/reader.h"
 
 namespace quorvela {
 
@@ -20,9 +19,5 @@ bool is_kml_entry_name(std::string_view name);
 // no KML inside. Damage found after the KML reader stopped at an error of its own still wins,
 // as it explains that error.
 ReadResult read_kmz(RandomAccessSource& source);
-
-// Reads the file with read_kmz and writes "CE0001.INT" into output_directory only when all of
-// it was read. The summary and its text are those of KML.
-[[nodiscard]] ConversionResult convert_kmz(std::string_view path, std::string_view output_directory);
 
 }  // namespace quorvela

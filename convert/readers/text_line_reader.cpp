@@ -24,7 +24,7 @@ std::string_view without_line_end(std::string_view line) {
 
 ConversionError to_conversion_error(const LineReadError& error) {
   if (error.kind == LineReadError::Kind::os) return ConversionError::from_os(error.os);
-  return ConversionError::from_reader(std::string(invalid_utf8_text));
+  return ConversionError::invalid_utf8();
 }
 
 Expected<std::size_t, platform::OsError> TextLineReader::refill() {

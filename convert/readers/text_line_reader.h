@@ -10,13 +10,11 @@
 #include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/conversion_result.h"
+#include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/platform/file.h"
 
 namespace quorvela {
-
-inline constexpr std::string_view invalid_utf8_text = "stream did not contain valid UTF-8";
 
 // Why TextLineReader could not yield the next line.
 struct LineReadError {

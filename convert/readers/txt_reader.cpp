@@ -55,8 +55,4 @@ ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
   }
 }
 
-ConversionResult convert_txt(std::string_view path, std::string_view output_directory) {
-  return convert_file(path, output_directory, read_txt, ReportedCounts{});
-}
-
 }  // namespace quorvela

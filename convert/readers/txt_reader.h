@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/conversion.h"
-#include "convert/conversion_result.h"
+#include "convert/readers/reader.h"
 
 namespace quorvela {
 
@@ -18,9 +16,5 @@ namespace quorvela {
 // is returned, and the records collected so far are dropped. input_size, when known, is the
 // size of the source in bytes; it only sizes the first allocation of the records.
 ReadResult read_txt(ByteSource& source, std::uint64_t input_size = 0);
-
-// Reads the file with read_txt and only then writes "CE0001.INT" into output_directory
-// (convert_file). The summary carries the file size only.
-[[nodiscard]] ConversionResult convert_txt(std::string_view path, std::string_view output_directory);
 
 }  // namespace quorvela

@@ -165,8 +165,4 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
   }
 }
 
-ConversionResult convert_xml(std::string_view path, std::string_view output_directory) {
-  return convert_file(path, output_directory, read_xml_zones, ReportedCounts{.points = true, .errors = false});
-}
-
 }  // namespace quorvela

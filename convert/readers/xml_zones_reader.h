@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "convert/byte_source.h"
-#include "convert/conversion.h"
-#include "convert/conversion_result.h"
+#include "convert/readers/reader.h"
 
 namespace quorvela {
 
@@ -17,9 +15,5 @@ namespace quorvela {
 // source fails, with the operating system's error. input_size, when known, sizes the record
 // buffer up front; the result does not depend on it.
 ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size = 0);
-
-// Reads the file with read_xml_zones and writes "CE0001.INT" into output_directory when that
-// succeeds (convert_file). The summary carries the points and the size.
-[[nodiscard]] ConversionResult convert_xml(std::string_view path, std::string_view output_directory);
 
 }  // namespace quorvela

@@ -2,25 +2,21 @@
 
 namespace quorvela {
 
-std::string torn_size_text(std::uint64_t size) {
-  return "size of " + std::to_string(size) + " bytes is not a multiple of the 8-byte record";
-}
-
-Expected<RecordReader, RecordReadError> RecordReader::open(std::string_view path) {
+Expected<RecordReader, ConversionError> RecordReader::open(std::string_view path) {
   auto file = platform::open_for_reading(path);
-  if (!file) return unexpected(RecordReadError{.os = file.error()});
+  if (!file) return unexpected(ConversionError::from_os(file.error()));
   const auto size = platform::file_size(*file);
-  if (!size) return unexpected(RecordReadError{.os = size.error()});
-  if (*size % PointRecord::size != 0) return unexpected(RecordReadError{.torn = true, .size = *size});
+  if (!size) return unexpected(ConversionError::from_os(size.error()));
+  if (*size % PointRecord::size != 0) return unexpected(ConversionError::torn_size(*size));
   return RecordReader(std::move(*file), *size);
 }
 
-Expected<std::span<const PointRecord>, RecordReadError> RecordReader::next() {
+Expected<std::span<const PointRecord>, ConversionError> RecordReader::next() {
   for (;;) {
     const auto got = platform::read(file_, std::span(buffer_).subspan(held_));
-    if (!got) return unexpected(RecordReadError{.os = got.error()});
+    if (!got) return unexpected(ConversionError::from_os(got.error()));
     if (*got == 0) {
-      if (held_ != 0) return unexpected(RecordReadError{.torn = true, .size = total_});
+      if (held_ != 0) return unexpected(ConversionError::torn_size(total_));
       return std::span<const PointRecord>();
     }
     total_ += *got;
@@ -35,16 +31,13 @@ Expected<std::span<const PointRecord>, RecordReadError> RecordReader::next() {
 }
 
 Expected<std::vector<PointRecord>, ConversionError> read_int_records(std::string_view path) {
-  const auto error_of = [](const RecordReadError& error) {
-    return error.torn ? ConversionError::from_reader(torn_size_text(error.size)) : ConversionError::from_os(error.os);
-  };
   auto reader = RecordReader::open(path);
-  if (!reader) return unexpected(error_of(reader.error()));
+  if (!reader) return unexpected(reader.error());
   std::vector<PointRecord> records;
   records.reserve(static_cast<std::size_t>(reader->size() / PointRecord::size));
   for (;;) {
     const auto batch = reader->next();
-    if (!batch) return unexpected(error_of(batch.error()));
+    if (!batch) return unexpected(batch.error());
     if (batch->empty()) return records;
     records.insert(records.end(), batch->begin(), batch->end());
   }

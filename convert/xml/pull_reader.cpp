@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstring>
 
-#include "convert/conversion_result.h"
 #include "convert/text/ascii.h"
 #include "convert/text/byte_scan.h"
 #include "convert/text/utf8.h"
@@ -59,27 +58,6 @@ std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std
 XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content, {}, true}; }
 
 }  // namespace
-
-std::string XmlError::message() const {
-  switch (kind) {
-    case XmlErrorKind::io: return std::string(xml_io_error_prefix) + os_error_text(os_error);
-    case XmlErrorKind::eof_in_bang: return "Unexpected EOF during reading Bang";
-    case XmlErrorKind::eof_in_cdata: return "Unexpected EOF during reading CData";
-    case XmlErrorKind::eof_in_comment: return "Unexpected EOF during reading Comment";
-    case XmlErrorKind::eof_in_doctype: return "Unexpected EOF during reading DOCTYPE";
-    case XmlErrorKind::eof_in_declaration: return "Unexpected EOF during reading XmlDecl";
-    case XmlErrorKind::eof_in_element: return "Unexpected EOF during reading Element";
-    case XmlErrorKind::end_tag_mismatch: return "Expecting </" + expected_name + "> found </" + found_name + ">";
-    case XmlErrorKind::bad_bang: {
-      std::string text =
-          "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', but symbol `";
-      append_byte_as_latin1(text, symbol);
-      return text + "` found";
-    }
-    case XmlErrorKind::empty_doctype: return "DOCTYPE declaration must not be empty";
-  }
-  return "unknown XML error";
-}
 
 XmlPullReader::XmlPullReader(ByteSource& source)
     : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)) {

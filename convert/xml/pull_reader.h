@@ -65,9 +65,7 @@ enum class XmlErrorKind {
   empty_doctype,       // "<!DOCTYPE" with only white space before its ">"
 };
 
-// What the display text of a failed read starts with, before the system's text.
-inline constexpr std::string_view xml_io_error_prefix = "I/O error: ";
-
+// Its text is xml_error_text's (convert/conversion_error.h).
 struct XmlError {
   XmlErrorKind kind = XmlErrorKind::io;
   platform::OsError os_error{};  // io
@@ -76,8 +74,6 @@ struct XmlError {
   unsigned char symbol = 0;      // bad_bang: the byte after "<!"
 
   bool is_io() const { return kind == XmlErrorKind::io; }
-  // The error's display text, e.g. "Expecting </a> found </b>".
-  std::string message() const;
 };
 
 class XmlPullReader {

@@ -10,39 +10,6 @@
 namespace quorvela {
 namespace {
 
-// The name in double quotes; quotes and backslashes get a backslash, and control characters
-// are written as escapes so the status line stays on one readable line.
-std::string quoted_name(std::string_view name) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          out += "\\u{";
-          if (byte >= 0x10) out.push_back(digits[byte >> 4]);
-          out.push_back(digits[byte & 0xF]);
-          out += "}";
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out += "\"";
-  return out;
-}
-
-std::string range_text(std::size_t start, std::size_t end) {
-  return "Error while escaping character at range " + std::to_string(start) + ".." + std::to_string(end) + ": ";
-}
-
 constexpr int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -98,39 +65,6 @@ const char* named_entity(std::string_view name) {
 }
 
 }  // namespace
-
-std::string UnescapeError::message() const {
-  switch (kind) {
-    case UnescapeErrorKind::invalid_utf8:
-      return "Malformed UTF-8 input: invalid utf-8 sequence of " + std::to_string(length) + " bytes from index " +
-             std::to_string(start);
-    case UnescapeErrorKind::incomplete_utf8:
-      return "Malformed UTF-8 input: incomplete utf-8 byte sequence from index " + std::to_string(start);
-    case UnescapeErrorKind::missing_semicolon: return range_text(start, end) + "Cannot find ';' after '&'";
-    case UnescapeErrorKind::unrecognized_entity:
-      return range_text(start, end) + "Unrecognized escape symbol: " + quoted_name(name);
-    case UnescapeErrorKind::null_character: return range_text(start, end) + "Null character entity not allowed";
-    case UnescapeErrorKind::decimal_too_long: return "Cannot convert decimal to utf8";
-    case UnescapeErrorKind::hexadecimal_too_long: return "Cannot convert hexadecimal to utf8";
-    case UnescapeErrorKind::invalid_decimal: {
-      std::string out = "'";
-      append_byte_as_latin1(out, symbol);
-      return out + "' is not a valid decimal character";
-    }
-    case UnescapeErrorKind::invalid_hexadecimal: {
-      std::string out = "'";
-      append_byte_as_latin1(out, symbol);
-      return out + "' is not a valid hexadecimal character";
-    }
-    case UnescapeErrorKind::invalid_codepoint: {
-      std::string out = "'";  // appended, not concatenated: GCC 12 warns falsely on "'" + string
-      out += std::to_string(codepoint);
-      out += "' is not a valid codepoint";
-      return out;
-    }
-  }
-  return "unknown unescape error";
-}
 
 Expected<std::string_view, UnescapeError> unescape_xml_text(std::string_view text, std::string& scratch) {
   if (const auto fault = find_utf8_fault(text)) {

@@ -25,6 +25,7 @@ enum class UnescapeErrorKind {
   invalid_codepoint,    // `codepoint` is a surrogate or above U+10FFFF
 };
 
+// Its text is unescape_error_text's (convert/conversion_error.h).
 struct UnescapeError {
   UnescapeErrorKind kind = UnescapeErrorKind::invalid_utf8;
   std::size_t start = 0;       // byte offsets into the text
@@ -33,9 +34,6 @@ struct UnescapeError {
   std::string name;            // unrecognized_entity
   unsigned char symbol = 0;    // invalid_decimal, invalid_hexadecimal
   std::uint32_t codepoint = 0; // invalid_codepoint
-
-  // The display text, e.g. "Malformed UTF-8 input: invalid utf-8 sequence of 1 bytes from index 5".
-  std::string message() const;
 };
 
 // The unescaped text: `text` itself when it holds no "&", otherwise a view of `scratch`, which

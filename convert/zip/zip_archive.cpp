@@ -167,8 +167,8 @@ Expected<std::size_t, platform::OsError> EntryStream::fail(ArchiveError error) {
   if (open_) (void)unzCloseCurrentFile(state_.handle);
   open_ = false;
   ended_ = true;
-  failure_ = unexpected(error);
-  // A fault of the archive itself has no system code; the caller asks failure() for it.
+  fault_ = error;
+  // A fault of the archive itself has no system code; the caller asks fault() for it.
   return unexpected(error.fault == Fault::os ? error.os : platform::OsError{});
 }
 
@@ -185,7 +185,7 @@ Expected<std::size_t, platform::OsError> EntryStream::finish() {
 
 Expected<std::size_t, platform::OsError> EntryStream::read(std::span<std::byte> into) {
   if (ended_) {
-    if (!failure_) return unexpected(failure_.error().fault == Fault::os ? failure_.error().os : platform::OsError{});
+    if (fault_) return unexpected(fault_->fault == Fault::os ? fault_->os : platform::OsError{});
     return std::size_t{0};
   }
   if (into.empty()) return std::size_t{0};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,7 +70,7 @@ class Archive {
 
 // The bytes of one entry, inflated as they are read. The end is only reported once the entry's
 // length and checksum have been verified; a fault of the archive on the way is reported as a
-// read error, and failure() then says what it was.
+// read error, and fault() then says what it was.
 class EntryStream final : public ByteSource {
  public:
   EntryStream(Archive::State& state, std::uint64_t expected_size) : state_(state), expected_size_(expected_size) {}
@@ -80,7 +81,7 @@ class EntryStream final : public ByteSource {
   Expected<std::size_t, platform::OsError> read(std::span<std::byte> into) override;
 
   // The archive's fault that ended the stream, if one did (Fault::os included).
-  const Expected<std::monostate, ArchiveError>& failure() const { return failure_; }
+  const std::optional<ArchiveError>& fault() const { return fault_; }
   // Reads the rest of the entry, so that a damage further on is still found.
   void drain();
 
@@ -93,7 +94,7 @@ class EntryStream final : public ByteSource {
   std::uint64_t delivered_ = 0;
   bool open_ = true;
   bool ended_ = false;
-  Expected<std::monostate, ArchiveError> failure_ = std::monostate{};
+  std::optional<ArchiveError> fault_;
 };
 
 template <class Predicate>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <new>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "convert/readers/xml_zones_reader.h"
 #include "picture/zone_picture.h"
 #include "tests/support/os_text.h"
+#include "tests/support/out_of_memory.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/app/recording_ui.h"
 
@@ -64,22 +65,13 @@ std::vector<Widget> expected_screen(const std::optional<Status>& status,
 std::vector<std::string> conversion_calls;
 std::vector<std::string> output_directories;
 
-ConversionResult fake_conversion(std::string_view path, std::string_view output_directory) {
+ConversionResult fake_conversion(const InputFormat&, std::string_view path, std::string_view output_directory) {
   conversion_calls.emplace_back(path);
   output_directories.emplace_back(output_directory);
   if (path == "/data/two points.kml") return ConversionSummary{2, 1, 16};
   if (path == "/data/one point") return ConversionSummary{1, 0, 8};
-  return unexpected(ConversionError::from_reader("не читается: " + std::string(path)));
+  return unexpected(ConversionError::from_os(platform::OsError{ENOENT}));
 }
-
-constexpr InputFormat fake_kml{"KML", "kml", fake_conversion, kml_success_text};
-constexpr InputFormat fake_txt{"TXT", "txt", fake_conversion, txt_success_text};
-constexpr InputFormat fake_xml{"XML", "xml", fake_conversion, xml_success_text};
-constexpr std::array<ButtonRow, 3> fake_rows = {{
-    {kml_text, &fake_kml},
-    {txt_text, &fake_txt},
-    {xml_text, &fake_xml},
-}};
 
 class MainScreen : public ::testing::Test {
  protected:
@@ -100,13 +92,14 @@ class MainScreen : public ::testing::Test {
   quorvela::testing::WorkingScratchDir working;
   RecordingUi ui;
   ScriptedDialog dialog{ui};
-  ConverterApp app{dialog, fake_rows};
+  ConverterApp app{dialog, main_screen_buttons(), std::string(working_directory), fake_conversion};
 };
 
 const Status kml_success{"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}};
 const Status txt_success{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}};
 const Status xml_success{"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}};
-const Status kml_failure{"Ошибка: не читается: /data/missing.kml", {255, 0, 0, 255}};
+const Status not_found{"Ошибка: " + quorvela::testing::expected_os_text(ENOENT, "No such file or directory"),
+                       {255, 0, 0, 255}};
 
 TEST_F(MainScreen, StartsWithTheHeadingAndButtonsAndNoStatusLine) {
   EXPECT_EQ(app.status_text, "");
@@ -125,9 +118,9 @@ TEST_F(MainScreen, ShowsTheStatusInTheFrameOfTheClick) {
       {kml_text, "/data/two points.kml", kml_success},
       {txt_text, "/data/one point", txt_success},
       {xml_text, "/data/one point", xml_success},
-      {kml_text, "/data/missing.kml", kml_failure},
-      {txt_text, "/data/x.txt", {"Ошибка: не читается: /data/x.txt", {255, 0, 0, 255}}},
-      {xml_text, "/data/x.xml", {"Ошибка: не читается: /data/x.xml", {255, 0, 0, 255}}},
+      {kml_text, "/data/missing.kml", not_found},
+      {txt_text, "/data/x.txt", not_found},
+      {xml_text, "/data/x.xml", not_found},
   };
   for (const auto& c : cases) {
     dialog.answers = {c.path};
@@ -173,7 +166,7 @@ TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
   } cases[] = {
       {std::nullopt, std::nullopt},
       {"/data/two points.kml", kml_success},
-      {"/data/missing.kml", kml_failure},
+      {"/data/missing.kml", not_found},
   };
   for (const auto& c : cases) {
     if (c.setup_path) {
@@ -197,9 +190,9 @@ TEST_F(MainScreen, SuccessAfterFailureAndFailureAfterSuccessReplaceTheWholeLine)
     std::string path;
     Status status;
   } steps[] = {
-      {kml_text, "/data/missing.kml", kml_failure},
+      {kml_text, "/data/missing.kml", not_found},
       {kml_text, "/data/two points.kml", kml_success},
-      {kml_text, "/data/missing.kml", kml_failure},
+      {kml_text, "/data/missing.kml", not_found},
       {txt_text, "/data/one point", txt_success},
       {txt_text, "/data/one point", txt_success},  // the same outcome again: an equal line
       {xml_text, "/data/one point", xml_success},
@@ -377,16 +370,12 @@ TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
 }
 
 // A conversion that runs out of memory shows the system's text in red and keeps the file.
-ReadResult out_of_memory(ByteSource&, std::uint64_t) { throw std::bad_alloc(); }
-ConversionResult convert_out_of_memory(std::string_view path, std::string_view output_directory) {
-  return convert_file(path, output_directory, out_of_memory, ReportedCounts{});
-}
 
 TEST(MainScreenConversions, RunningOutOfMemoryShowsTheSystemErrorAndKeepsTheFile) {
   quorvela::testing::ScratchDir scratch;
   quorvela::testing::write_file(scratch.path() / "input", "1,2\n");
   quorvela::testing::write_file(scratch.path() / "CE0001.INT", "previous");
-  const InputFormat format{"TXT", "txt", convert_out_of_memory, txt_success_text};
+  const InputFormat format{"TXT", "txt", quorvela::testing::out_of_memory, txt_success_text};
   const ButtonRow rows[] = {{kml_text, &format}, {txt_text, &format}, {xml_text, &format}};
   RecordingUi ui;
   ScriptedDialog dialog{ui};

@@ -180,11 +180,10 @@ TEST(FileDrop, TheRefusalsNameTheExtensionsOfTheTable) {
 // A screen whose dialog or conversion receives a drop while it runs, as the window's message
 // loop may hand one over during a modal dialog.
 std::function<void()> during_work;
-ConversionResult conversion_with_a_drop(std::string_view, std::string_view) {
+ConversionResult conversion_with_a_drop(const InputFormat&, std::string_view, std::string_view) {
   during_work();
   return ConversionSummary{1, 0, 8};
 }
-constexpr InputFormat dropping_kml{"KML", "kml", conversion_with_a_drop, kml_success_text};
 
 class DialogWithADrop final : public FileDialog {
  public:
@@ -210,8 +209,8 @@ TEST(FileDrop, ADropWhileADialogOrAConversionRunsIsLost) {
     write_file(scratch.path() / "CE0001.INT", previous);
     DialogWithADrop dialog;
     dialog.answer = c.answer;
-    const ButtonRow rows[] = {{kml_button, &dropping_kml}};
-    ConverterApp app{dialog, rows, scratch.directory()};
+    const ButtonRow rows[] = {{kml_button, &kml_format}};
+    ConverterApp app{dialog, rows, scratch.directory(), conversion_with_a_drop};
     during_work = [&] { app.drop_files({scratch.at("dropped.txt")}); };
     RecordingUi ui;
     ui.begin_frame(std::string(kml_button));

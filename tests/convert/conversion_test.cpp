@@ -1,13 +1,14 @@
-// The pipeline every form runs through: the counts a form reports, and a reader that runs out
-// of memory failing like any other, with the previous output kept.
+// The pipeline every form runs through: the reader's true counts in the summary, and a reader
+// that runs out of memory failing like any other, with the previous output kept.
 #include "convert/conversion.h"
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <string>
 
+#include "convert/formats.h"
 #include "convert/platform/memory.h"
+#include "tests/support/out_of_memory.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
@@ -23,34 +24,35 @@ ReadResult two_records_one_rejected(ByteSource&, std::uint64_t) {
   return CollectedPoints{testing::two_records(), 1};
 }
 
-ReadResult out_of_memory(ByteSource&, std::uint64_t) { throw std::bad_alloc(); }
+ReadResult two_records_one_rejected_out_of_order(RandomAccessSource&) {
+  return CollectedPoints{testing::two_records(), 1};
+}
 
-TEST(ConvertFile, ReportsOnlyTheCountsOfTheForm) {
-  const struct {
-    ReportedCounts counts;
-    ConversionSummary summary;
-  } cases[] = {
-      {{.points = true, .errors = true}, {2, 1, 16}},
-      {{.points = true, .errors = false}, {2, 0, 16}},
-      {{.points = false, .errors = false}, {0, 0, 16}},
+TEST(Convert, TheSummaryCarriesTheReadersCountsWhateverTheFormShows) {
+  const InputFormat formats[] = {
+      {"KML", "kml", two_records_one_rejected, kml_success_text},
+      {"KMZ", "kmz", two_records_one_rejected_out_of_order, kml_success_text},
+      {"TXT", "txt", two_records_one_rejected, txt_success_text},
+      {"XML", "xml", two_records_one_rejected, xml_success_text},
   };
-  for (const auto& c : cases) {
+  for (const InputFormat& format : formats) {
     ScratchDir dir;
     write_file(dir.path() / "input", "");
-    const auto result = convert_file(dir.at("input"), dir.directory(), two_records_one_rejected, c.counts);
+    const auto result = convert(format, dir.at("input"), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
-    EXPECT_EQ(*result, c.summary);
+    EXPECT_EQ(*result, (ConversionSummary{2, 1, 16})) << format.name;
     EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), testing::two_records_hex);
   }
 }
 
-TEST(ConvertFile, RunningOutOfMemoryIsTheSystemsErrorAndKeepsThePreviousFile) {
+TEST(Convert, RunningOutOfMemoryIsTheSystemsErrorAndKeepsThePreviousFile) {
   ScratchDir dir;
   write_file(dir.path() / "input", "1,2\n");
   write_file(dir.path() / "CE0001.INT", "previous");
-  const auto result = convert_file(dir.at("input"), dir.directory(), out_of_memory, ReportedCounts{});
+  const auto result = convert(InputFormat{"TXT", "txt", testing::out_of_memory, txt_success_text}, dir.at("input"),
+                              dir.directory());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().cause(), ConversionError::Cause::os);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(result.error().display_text(), os_error_text(platform::out_of_memory()));
 #if defined(__linux__)
   EXPECT_EQ(result.error().display_text(), "Cannot allocate memory (os error 12)");

@@ -11,6 +11,7 @@
 
 #include "convert/byte_source.h"
 #include "convert/conversion.h"
+#include "convert/formats.h"
 #include "convert/platform/file.h"
 #include "convert/readers/kml_reader.h"
 #include "tests/support/scratch_dir.h"
@@ -29,7 +30,8 @@ std::string os_text(DWORD code) { return platform::system_message(static_cast<in
 constexpr const char* two_points_kml =
     "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386</coordinates></Placemark></kml>";
 constexpr const char* two_points_hex = "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01";
-constexpr ReportedCounts kml_counts{true, true};
+// The KML row with another reader.
+InputFormat kml_read_by(InputReader read) { return {"KML", "kml", read, kml_success_text}; }
 
 // The fault a reader below brings about, and where: a reader is a plain function, so it finds
 // its target here.
@@ -106,8 +108,9 @@ TEST(FaultsOnWindows, ReadOnlyOutputFailsWithAccessDeniedAndKeepsItsContent) {
   write_file(dir.path() / "CE0001.INT", "previous output");
   const fs::path output = dir.path() / "CE0001.INT";
   ASSERT_TRUE(SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY));
-  const auto result = convert_kml(dir.at("zone.kml"), dir.directory());
+  const auto result = convert(kml_format, dir.at("zone.kml"), dir.directory());
   ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(result.error().display_text(), os_text(ERROR_ACCESS_DENIED));
   EXPECT_EQ(read_file(output), "previous output");
   EXPECT_EQ(GetFileAttributesW(output.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
@@ -121,8 +124,9 @@ TEST(FaultsOnWindows, OutputFolderRemovedAfterTheReadFailsWithPathNotFound) {
   fs::create_directory(folder);
   write_file(folder / "CE0001.INT", "previous output");
   fault_target = folder;
-  const auto result = convert_file(dir.at("zone.kml"), testing::utf8(folder), read_then_remove_output_folder, kml_counts);
+  const auto result = convert(kml_read_by(read_then_remove_output_folder), dir.at("zone.kml"), testing::utf8(folder));
   ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(result.error().display_text(), os_text(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(fs::exists(folder));  // nothing was created in its place
 }
@@ -134,7 +138,7 @@ TEST(FaultsOnWindows, InputDeletedWhileReadIsReadToItsEnd) {
   write_file(dir.path() / "zone.kml", two_points_kml);
   write_file(dir.path() / "CE0001.INT", "previous output");
   fault_target = dir.path() / "zone.kml";
-  const auto result = convert_file(dir.at("zone.kml"), dir.directory(), read_with_fault<delete_input>, kml_counts);
+  const auto result = convert(kml_read_by(read_with_fault<delete_input>), dir.at("zone.kml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(result->point_count, 2u);
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_points_hex);
@@ -148,8 +152,9 @@ TEST(FaultsOnWindows, InputCutShortWhileReadEndsAtTheCutAndKeepsThePreviousOutpu
   write_file(dir.path() / "zone.kml", two_points_kml);
   write_file(dir.path() / "CE0001.INT", "previous output");
   fault_target = dir.path() / "zone.kml";
-  const auto result = convert_file(dir.at("zone.kml"), dir.directory(), read_with_fault<truncate_input>, kml_counts);
+  const auto result = convert(kml_read_by(read_with_fault<truncate_input>), dir.at("zone.kml"), dir.directory());
   ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::xml);
   EXPECT_EQ(result.error().display_text(), "XML ошибка: Unexpected EOF during reading Element");
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }

@@ -96,7 +96,7 @@ TEST(Win32OpenForReading, MissingFileAndMissingFolderAreCodesTwoAndThree) {
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().code, c.code);
     const auto error = ConversionError::from_os(file.error());
-    EXPECT_EQ(error.os_code(), c.code);
+    EXPECT_EQ(error.kind(), ConversionError::Kind::os);
     expect_os_error_text(error.display_text(), c.code);
   }
 }
@@ -162,7 +162,7 @@ TEST(Win32WriteOutputFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent)
     ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
     const auto size = write_output_file(two_records(), dir.directory());
     ASSERT_FALSE(size);
-    EXPECT_EQ(size.error().os_code(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
     expect_os_error_text(size.error().display_text(), ERROR_SHARING_VIOLATION);
   }
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
+#include "convert/formats.h"
 #include "convert/status_text.h"
 #include "fuzz/tuple_model.h"
 #include "tests/support/sources.h"
@@ -156,15 +158,14 @@ TEST(KmlReader, AReadFailureIsAnXmlIoError) {
   auto read = read_kml(source);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().display_text(), "XML ошибка: I/O error: " + os_error_text(platform::OsError{5}));
-  EXPECT_EQ(read.error().cause(), ConversionError::Cause::os);
-  EXPECT_EQ(read.error().os_code(), 5);
+  EXPECT_EQ(read.error().kind(), ConversionError::Kind::xml_io);
 }
 
 TEST(ConvertKml, WritesTheRecordsAndReports) {
   ScratchDir dir;
   write_file(dir.path() / "zone.kml", "<kml><coordinates>37.617778,55.755826,0</coordinates></kml>");
   write_file(dir.path() / "CE0001.INT", std::string(800, 'x'));
-  auto result = convert_kml(dir.at("zone.kml"), dir.directory());
+  auto result = convert(kml_format, dir.at("zone.kml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(*result, (ConversionSummary{1, 0, 8}));
   EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
@@ -176,7 +177,7 @@ TEST(ConvertKml, NoCoordinatesStillWritesAnEmptyFile) {
     ScratchDir dir;
     write_file(dir.path() / "zone.kml", doc);
     write_file(dir.path() / "CE0001.INT", "old");
-    auto result = convert_kml(dir.at("zone.kml"), dir.directory());
+    auto result = convert(kml_format, dir.at("zone.kml"), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(kml_success_text(*result), "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT");
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "");
@@ -184,18 +185,24 @@ TEST(ConvertKml, NoCoordinatesStillWritesAnEmptyFile) {
 }
 
 TEST(ConvertKml, AFaultAfterGoodCoordinatesWritesNothing) {
-  const std::vector<KmlCase> cases = {
-      {"<a><coordinates>1,2</coordinates></b>", "Ошибка: XML ошибка: Expecting </a> found </b>"},
-      {"<coordinates>1,2</coordinates><!-- x", "Ошибка: XML ошибка: Unexpected EOF during reading Comment"},
-      {"<coordinates>1,2</coordinates><coordinates>3,&bad;</coordinates>",
+  using Kind = ConversionError::Kind;
+  const struct {
+    std::string input;
+    Kind kind;
+    std::string expected;
+  } cases[] = {
+      {"<a><coordinates>1,2</coordinates></b>", Kind::xml, "Ошибка: XML ошибка: Expecting </a> found </b>"},
+      {"<coordinates>1,2</coordinates><!-- x", Kind::xml, "Ошибка: XML ошибка: Unexpected EOF during reading Comment"},
+      {"<coordinates>1,2</coordinates><coordinates>3,&bad;</coordinates>", Kind::unescape,
        "Ошибка: Error while escaping character at range 3..6: Unrecognized escape symbol: \"bad\""},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
     write_file(dir.path() / "zone.kml", c.input);
     write_file(dir.path() / "CE0001.INT", "previous");
-    auto result = convert_kml(dir.at("zone.kml"), dir.directory());
+    auto result = convert(kml_format, dir.at("zone.kml"), dir.directory());
     ASSERT_FALSE(result) << c.input;
+    EXPECT_EQ(result.error().kind(), c.kind) << c.input;
     EXPECT_EQ(failure_text(result.error()), c.expected);
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
@@ -204,13 +211,15 @@ TEST(ConvertKml, AFaultAfterGoodCoordinatesWritesNothing) {
 TEST(ConvertKml, InputThatCannotBeRead) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
-  auto missing = convert_kml(dir.at("missing.kml"), dir.directory());
+  auto missing = convert(kml_format, dir.at("missing.kml"), dir.directory());
   ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(missing.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
 #if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
   std::filesystem::create_directory(dir.path() / "folder.kml");
-  auto folder = convert_kml(dir.at("folder.kml"), dir.directory());
+  auto folder = convert(kml_format, dir.at("folder.kml"), dir.directory());
   ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().kind(), ConversionError::Kind::xml_io);
   EXPECT_EQ(folder.error().display_text(), "XML ошибка: I/O error: Is a directory (os error 21)");
 #endif
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");

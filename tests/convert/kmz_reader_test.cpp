@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "convert/byte_source.h"
+#include "convert/conversion.h"
+#include "convert/formats.h"
 #include "convert/readers/kml_reader.h"
 #include "convert/status_text.h"
 #include "tests/support/os_text.h"
@@ -57,11 +59,19 @@ const std::string other_zone = "<kml><coordinates>1,2</coordinates></kml>";
 const std::string mismatched = "<a><coordinates>1,2</coordinates></b>";
 const std::string png = "\x89PNG\r\n\x1a\n not really";
 
-const std::string not_kmz = "Ошибка: файл не является архивом KMZ или повреждён";
-const std::string crc_mismatch = "Ошибка: архив KMZ повреждён: контрольная сумма файла KML не совпадает";
-const std::string encrypted = "Ошибка: файл KML в архиве KMZ зашифрован";
-const std::string unsupported = "Ошибка: файл KML в архиве KMZ сжат неподдерживаемым способом";
-const std::string no_kml = "Ошибка: в архиве KMZ нет файла KML";
+using Kind = ConversionError::Kind;
+
+// A fault of the archive: its kind and the status text the operator sees.
+struct ArchiveFault {
+  Kind kind;
+  std::string status;
+};
+
+const ArchiveFault not_kmz{Kind::kmz_not_zip_or_damaged, "Ошибка: файл не является архивом KMZ или повреждён"};
+const ArchiveFault crc_mismatch{Kind::kmz_crc_mismatch, "Ошибка: архив KMZ повреждён: контрольная сумма файла KML не совпадает"};
+const ArchiveFault encrypted{Kind::kmz_encrypted, "Ошибка: файл KML в архиве KMZ зашифрован"};
+const ArchiveFault unsupported{Kind::kmz_unsupported_method, "Ошибка: файл KML в архиве KMZ сжат неподдерживаемым способом"};
+const ArchiveFault no_kml{Kind::kmz_no_kml, "Ошибка: в архиве KMZ нет файла KML"};
 
 TEST(ReadKmz, TakesTheFirstKmlEntryOfTheTableOfContents) {
   const struct {
@@ -99,7 +109,7 @@ TEST(ReadKmz, FaultsOfTheArchiveHaveTextsOfTheirOwn) {
   const struct {
     const char* what;
     std::string archive;
-    std::string status;
+    ArchiveFault fault;
   } cases[] = {
       {"an empty file", "", not_kmz},
       {"a KML document", zone, not_kmz},
@@ -119,7 +129,13 @@ TEST(ReadKmz, FaultsOfTheArchiveHaveTextsOfTheirOwn) {
       // record is its first byte, does not open.
       {"no entry at all", make_zip({}), not_kmz},
   };
-  for (const auto& c : cases) EXPECT_EQ(read_archive(c.archive).status, c.status) << c.what;
+  for (const auto& c : cases) {
+    RandomAccessMemory source(c.archive);
+    const auto read = read_kmz(source);
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_EQ(read.error().kind(), c.fault.kind) << c.what;
+    EXPECT_EQ(failure_text(read.error()), c.fault.status) << c.what;
+  }
 }
 
 // Fails every read that touches [from, to) with EIO.
@@ -144,9 +160,15 @@ TEST(ReadKmz, ReadErrorsOfTheFileAreTheSystems) {
       make_zip({{.name = "doc.kml", .content = zone + std::string(4000, ' '), .deflate = false}});
   const std::string io = testing::expected_os_text(EIO, "Input/output error");
   FailingRange in_data(archive, 100, 101);
-  EXPECT_EQ(outcome_of(read_kmz(in_data)).status, "Ошибка: XML ошибка: I/O error: " + io);
+  const auto data = read_kmz(in_data);
+  ASSERT_FALSE(data);
+  EXPECT_EQ(data.error().kind(), Kind::xml_io);
+  EXPECT_EQ(failure_text(data.error()), "Ошибка: XML ошибка: I/O error: " + io);
   FailingRange in_table(archive, archive.size() - 30, archive.size() - 29);
-  EXPECT_EQ(outcome_of(read_kmz(in_table)).status, "Ошибка: " + io);
+  const auto table = read_kmz(in_table);
+  ASSERT_FALSE(table);
+  EXPECT_EQ(table.error().kind(), Kind::os);
+  EXPECT_EQ(failure_text(table.error()), "Ошибка: " + io);
 }
 
 TEST(IsKmlEntryName, EndsInDotKmlInAnyCase) {
@@ -159,9 +181,9 @@ TEST(IsKmlEntryName, EndsInDotKmlInAnyCase) {
 TEST(ConvertKmz, RealArchivesConvertAsTheirDocKml) {
   for (const char* name : {"screenoverlay-continents", "zermatt-photo-bad"}) {
     ScratchDir from_kmz;
-    const auto kmz = convert_kmz(fixtures + "/" + name + ".kmz", from_kmz.directory());
+    const auto kmz = convert(kmz_format, fixtures + "/" + name + ".kmz", from_kmz.directory());
     ScratchDir from_kml;
-    const auto kml = convert_kml(fixtures + "/" + name + ".doc.kml", from_kml.directory());
+    const auto kml = convert(kml_format, fixtures + "/" + name + ".doc.kml", from_kml.directory());
     ASSERT_TRUE(kmz) << name << ": " << kmz.error().display_text();
     ASSERT_TRUE(kml) << name;
     EXPECT_EQ(*kmz, *kml) << name;
@@ -173,7 +195,7 @@ TEST(ConvertKmz, RealArchivesConvertAsTheirDocKml) {
 TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
   const struct {
     const char* name;
-    std::string status;
+    ArchiveFault fault;
   } cases[] = {
       {"nokml.kmz", no_kml},
       {"bad-too-large.kmz", not_kmz},
@@ -183,9 +205,10 @@ TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
   for (const auto& c : cases) {
     ScratchDir dir;
     write_file(dir.path() / "CE0001.INT", "previous");
-    const auto result = convert_kmz(fixtures + "/" + c.name, dir.directory());
+    const auto result = convert(kmz_format, fixtures + "/" + c.name, dir.directory());
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(failure_text(result.error()), c.status) << c.name;
+    EXPECT_EQ(result.error().kind(), c.fault.kind) << c.name;
+    EXPECT_EQ(failure_text(result.error()), c.fault.status) << c.name;
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous") << c.name;
   }
 }
@@ -196,7 +219,7 @@ TEST(ConvertKmz, DamagedRealArchivesWriteNothing) {
 TEST(ConvertKmz, Zip64LocalHeaderDependsOnTheMinizip) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
-  const auto result = convert_kmz(fixtures + "/bad-pk-data.kmz", dir.directory());
+  const auto result = convert(kmz_format, fixtures + "/bad-pk-data.kmz", dir.directory());
 #if QUORVELA_MINIZIP_READS_ZIP64_LOCAL_HEADER
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
@@ -204,7 +227,8 @@ TEST(ConvertKmz, Zip64LocalHeaderDependsOnTheMinizip) {
   EXPECT_EQ(testing::records_text(std::as_bytes(std::span(written))), "41404317,-99635521");
 #else
   ASSERT_FALSE(result);
-  EXPECT_EQ(failure_text(result.error()), not_kmz);
+  EXPECT_EQ(result.error().kind(), not_kmz.kind);
+  EXPECT_EQ(failure_text(result.error()), not_kmz.status);
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 #endif
 }

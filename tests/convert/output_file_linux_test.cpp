@@ -27,7 +27,7 @@ TEST(WriteOutputFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().display_text(), "No space left on device (os error 28)");
-  EXPECT_EQ(size.error().os_code(), 28);
+  EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "CE0001.INT")));
 }
 

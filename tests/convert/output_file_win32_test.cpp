@@ -31,7 +31,7 @@ TEST(WriteOutputFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   fs::create_directory(dir.path() / "CE0001.INT");
   const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
-  EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
@@ -48,7 +48,7 @@ TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   }
   const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
-  EXPECT_EQ(size.error().os_code(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(size.error().display_text(), access_denied_text());
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }

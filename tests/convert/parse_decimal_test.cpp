@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_error.h"
 #include "convert/number/scale.h"
 
 namespace quorvela {
@@ -58,7 +59,7 @@ TEST(ParseDecimal, EmptyTextIsTheEmptyError) {
   const auto parsed = parse_decimal("");
   ASSERT_FALSE(parsed);
   EXPECT_EQ(parsed.error(), FloatError::empty);
-  EXPECT_STREQ(float_error_text(parsed.error()), "cannot parse float from empty string");
+  EXPECT_EQ(ConversionError::from_float(parsed.error()).display_text(), "cannot parse float from empty string");
 }
 
 TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
@@ -76,7 +77,7 @@ TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
     ASSERT_FALSE(parsed) << text;
     EXPECT_EQ(parsed.error(), FloatError::invalid) << text;
   }
-  EXPECT_STREQ(float_error_text(FloatError::invalid), "invalid float literal");
+  EXPECT_EQ(ConversionError::from_float(FloatError::invalid).display_text(), "invalid float literal");
 }
 
 TEST(ParseDecimal, TheFieldsFormCarriesTheSameOutcomes) {

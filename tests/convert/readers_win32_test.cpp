@@ -7,11 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "convert/conversion.h"
 #include "convert/formats.h"
-#include "convert/readers/kml_reader.h"
-#include "convert/readers/kmz_reader.h"
-#include "convert/readers/txt_reader.h"
-#include "convert/readers/xml_zones_reader.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -37,15 +34,16 @@ TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput
     fs::create_directory(dir.path() / folder);
   const struct {
     std::string input;
-    Conversion convert;
-  } cases[] = {{dir.at("folder.kml"), convert_kml}, {dir.at("folder.txt"), convert_txt},
-               {dir.at("folder.xml"), convert_xml}, {"NUL", convert_kml},
-               {"NUL", convert_txt},                {"NUL", convert_xml},
-               {dir.at("folder.kmz"), convert_kmz}, {"NUL", convert_kmz}};
+    const InputFormat& format;
+  } cases[] = {{dir.at("folder.kml"), kml_format}, {dir.at("folder.txt"), txt_format},
+               {dir.at("folder.xml"), xml_format}, {"NUL", kml_format},
+               {"NUL", txt_format},                {"NUL", xml_format},
+               {dir.at("folder.kmz"), kmz_format}, {"NUL", kmz_format}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    const auto result = c.convert(c.input, dir.directory());
+    const auto result = convert(c.format, c.input, dir.directory());
     ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
     EXPECT_EQ(result.error().display_text(), not_a_file_text());
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
@@ -59,7 +57,7 @@ TEST(ReadersOnWindows, KmzUnderACyrillicNameIntoACyrillicFolder) {
   write_file(input, testing::make_zip({{.name = "Зоны/Москва.kml",
                                         .content = "<coordinates>37.617778,55.755826,0</coordinates>"}}));
   fs::create_directory(dir.path() / u8"Результат");
-  const auto result = convert_kmz(utf8(input), utf8(dir.path() / u8"Результат"));
+  const auto result = convert(kmz_format, utf8(input), utf8(dir.path() / u8"Результат"));
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
   EXPECT_EQ(hex(read_file(dir.path() / u8"Результат" / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");
@@ -71,7 +69,7 @@ TEST(ReadersOnWindows, TextPairsUnderACyrillicNameIntoACyrillicFolder) {
   fs::create_directory(input.parent_path());
   write_file(input, "151.209296,-33.86882\r\n30.5,60.25\r\n");
   fs::create_directory(dir.path() / u8"Результат");
-  const auto result = convert_txt(utf8(input), utf8(dir.path() / u8"Результат"));
+  const auto result = convert(txt_format, utf8(input), utf8(dir.path() / u8"Результат"));
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(result->file_size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / u8"Результат" / "CE0001.INT")),
@@ -86,12 +84,12 @@ TEST(ReadersOnWindows, KmlAndXmlUnderCyrillicNames) {
   write_file(folder / u8"граница.xml", "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/></Zones>");
   const struct {
     const char8_t* name;
-    Conversion convert;
-  } cases[] = {{u8"граница.kml", convert_kml}, {u8"граница.xml", convert_xml}};
+    const InputFormat& format;
+  } cases[] = {{u8"граница.kml", kml_format}, {u8"граница.xml", xml_format}};
   for (const auto& c : cases) {
     SCOPED_TRACE(utf8(c.name));
     fs::remove(dir.path() / "CE0001.INT");
-    const auto result = c.convert(utf8(folder / c.name), dir.directory());
+    const auto result = convert(c.format, utf8(folder / c.name), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(result->point_count, 1u);
     EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");

@@ -23,6 +23,7 @@ TEST(StatusText, FailureTextPutsOshibkaBeforeTheDisplayText) {
 #endif
   EXPECT_EQ(failure_text(ConversionError::write_zero()), "Ошибка: failed to write whole buffer");
   EXPECT_EQ(failure_text(ConversionError::from_float(FloatError::invalid)), "Ошибка: invalid float literal");
+  EXPECT_EQ(failure_text("это папка"), "Ошибка: это папка");  // a refusal of the window
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The text pair reader: its lines, its data lines, its errors and their order, the same result
-// whatever the read sizes, and convert_txt end to end in a scratch directory.
+// whatever the read sizes, and its conversion end to end in a scratch directory.
 #include "convert/readers/text_line_reader.h"
 #include "convert/readers/txt_reader.h"
 
@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
+#include "convert/formats.h"
 #include "convert/status_text.h"
 #include "tests/support/os_text.h"
 #include "tests/support/read_sweep.h"
@@ -171,13 +173,18 @@ TEST(ReadTxt, LinesWithoutExactlyOneCommaAreIgnored) {
 }
 
 TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
+  using Kind = ConversionError::Kind;
+  struct Failure {
+    std::string text;
+    Kind kind;
+  };
   struct Case {
     std::string bytes;
-    std::string error;
+    Failure error;
   };
-  const std::string empty = "fail: cannot parse float from empty string";
-  const std::string invalid = "fail: invalid float literal";
-  const std::string utf8 = "fail: stream did not contain valid UTF-8";
+  const Failure empty{"fail: cannot parse float from empty string", Kind::float_empty};
+  const Failure invalid{"fail: invalid float literal", Kind::float_invalid};
+  const Failure utf8{"fail: stream did not contain valid UTF-8", Kind::invalid_utf8};
   const Case cases[] = {
       {"lon,lat\n1,2\n", invalid},
       {"30.5,\n", empty},
@@ -199,7 +206,13 @@ TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
       {"1,2\nx,\n\xC0\xAF\n", invalid},  // the earlier line fails first
       {"1,2\n\xC0\xAF\nx,\n", utf8},
   };
-  for (const auto& c : cases) EXPECT_EQ(outcome(c.bytes), c.error) << hex(c.bytes);
+  for (const auto& c : cases) {
+    EXPECT_EQ(outcome(c.bytes), c.error.text) << hex(c.bytes);
+    MemorySource source(c.bytes);
+    const auto read = read_txt(source);
+    ASSERT_FALSE(read) << hex(c.bytes);
+    EXPECT_EQ(read.error().kind(), c.error.kind) << hex(c.bytes);
+  }
 }
 
 TEST(ReadTxt, TheInputSizeHintChangesNoRecord) {
@@ -223,7 +236,7 @@ TEST(ReadTxt, AReadErrorFailsWithTheSystemText) {
   auto points = read_txt(source);
   ASSERT_FALSE(points);
   EXPECT_EQ(points.error().display_text(), testing::expected_os_text(EIO, "Input/output error"));
-  EXPECT_EQ(points.error().os_code(), EIO);
+  EXPECT_EQ(points.error().kind(), ConversionError::Kind::os);
 }
 
 TEST(ReadTxt, ADataLineLongerThanTheBufferIsConverted) {
@@ -252,9 +265,9 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
 TEST(ConvertTxt, WritesTheRecordAndReportsTheBytes) {
   ScratchDir dir;
   write_file(dir.path() / "points.txt", "30.5,60.25\n");
-  const auto result = convert_txt(dir.at("points.txt"), dir.directory());
+  const auto result = convert(txt_format, dir.at("points.txt"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
-  EXPECT_EQ(*result, (ConversionSummary{0, 0, 8}));
+  EXPECT_EQ(*result, (ConversionSummary{1, 0, 8}));
   EXPECT_EQ(txt_success_text(*result), "Успешно: 8 байт записано -> CE0001.INT");
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "90 57 97 03 A0 64 D1 01");
 }
@@ -263,7 +276,7 @@ TEST(ConvertTxt, NoDataLinesCutsAnExistingOutputToZeroBytes) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", std::string(800, '\x11'));
   write_file(dir.path() / "points.txt", "lon;lat\n1,2,3\n\n");
-  const auto result = convert_txt(dir.at("points.txt"), dir.directory());
+  const auto result = convert(txt_format, dir.at("points.txt"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(txt_success_text(*result), "Успешно: 0 байт записано -> CE0001.INT");
   EXPECT_TRUE(fs::exists(dir.path() / "CE0001.INT"));
@@ -276,23 +289,26 @@ TEST(ConvertTxt, ABadLineAfterManyGoodOnesKeepsThePreviousOutput) {
   for (int i = 0; i < 20000; ++i) bytes += "37.617778,55.755826\n";
   write_file(dir.path() / "points.txt", bytes + "37.6,\n");
   write_file(dir.path() / "CE0001.INT", "previous");
-  const auto result = convert_txt(dir.at("points.txt"), dir.directory());
+  const auto result = convert(txt_format, dir.at("points.txt"), dir.directory());
   ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::float_empty);
   EXPECT_EQ(result.error().display_text(), "cannot parse float from empty string");
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 
   write_file(dir.path() / "points.txt", bytes + "\xC0\xAF\n");
   fs::remove(dir.path() / "CE0001.INT");
-  const auto bad_utf8 = convert_txt(dir.at("points.txt"), dir.directory());
+  const auto bad_utf8 = convert(txt_format, dir.at("points.txt"), dir.directory());
   ASSERT_FALSE(bad_utf8);
+  EXPECT_EQ(bad_utf8.error().kind(), ConversionError::Kind::invalid_utf8);
   EXPECT_EQ(bad_utf8.error().display_text(), "stream did not contain valid UTF-8");
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
 TEST(ConvertTxt, AMissingInputIsTheSystemErrorAndWritesNothing) {
   ScratchDir dir;
-  const auto result = convert_txt(dir.at("no such file.txt"), dir.directory());
+  const auto result = convert(txt_format, dir.at("no such file.txt"), dir.directory());
   ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(result.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
@@ -302,8 +318,9 @@ TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "folder.txt");  // opens on Linux; the first read fails with EISDIR
   write_file(dir.path() / "CE0001.INT", "previous");
-  const auto result = convert_txt(dir.at("folder.txt"), dir.directory());
+  const auto result = convert(txt_format, dir.at("folder.txt"), dir.directory());
   ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(result.error().display_text(), "Is a directory (os error 21)");
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 }

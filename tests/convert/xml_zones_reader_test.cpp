@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
+#include "convert/formats.h"
 #include "convert/status_text.h"
 #include "tests/support/sources.h"
 #include "tests/support/os_text.h"
@@ -139,7 +141,7 @@ TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
   auto read = read_xml_zones(source);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().display_text(), os_error_text(platform::OsError{5}));
-  EXPECT_EQ(read.error().cause(), ConversionError::Cause::os);
+  EXPECT_EQ(read.error().kind(), ConversionError::Kind::os);
 }
 
 TEST(ConvertXml, WritesTheRecordsAndReports) {
@@ -147,7 +149,7 @@ TEST(ConvertXml, WritesTheRecordsAndReports) {
   write_file(dir.path() / "zones.xml", "<?xml version=\"1.0\"?>\n<Zones>\n  <Zone lat=\"55.7512449\" lon=\"-37.6184239\"/>\n"
                           "  <Zone lat='60.25' lon='30.5'/>\n  <Zone lat='1' lon='2'/>\n</Zones>\n");
   write_file(dir.path() / "CE0001.INT", std::string(800, 'x'));
-  auto result = convert_xml(dir.at("zones.xml"), dir.directory());
+  auto result = convert(xml_format, dir.at("zones.xml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
   EXPECT_EQ(*result, (ConversionSummary{3, 0, 24}));
   EXPECT_EQ(xml_success_text(*result), "Успешно: 3 точек записано, 24 байт -> CE0001.INT");
@@ -163,7 +165,7 @@ TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
     ScratchDir dir;
     write_file(dir.path() / "zones.xml", doc);
     write_file(dir.path() / "CE0001.INT", "previous content");
-    auto result = convert_xml(dir.at("zones.xml"), dir.directory());
+    auto result = convert(xml_format, dir.at("zones.xml"), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
     EXPECT_EQ(xml_success_text(*result), status);
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT").size(), result->file_size);
@@ -173,14 +175,16 @@ TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
 TEST(ConvertXml, InputThatCannotBeReadLeavesTheOutputAlone) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
-  auto missing = convert_xml(dir.at("missing.xml"), dir.directory());
+  auto missing = convert(xml_format, dir.at("missing.xml"), dir.directory());
   ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(failure_text(missing.error()), "Ошибка: " + testing::expected_os_text(2, "No such file or directory"));
 #if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
   // A read error is a failure, not the end of the document.
   std::filesystem::create_directory(dir.path() / "folder.xml");
-  auto folder = convert_xml(dir.at("folder.xml"), dir.directory());
+  auto folder = convert(xml_format, dir.at("folder.xml"), dir.directory());
   ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().kind(), ConversionError::Kind::os);
   EXPECT_EQ(failure_text(folder.error()), "Ошибка: Is a directory (os error 21)");
 #endif
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");

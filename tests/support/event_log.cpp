@@ -1,5 +1,7 @@
 #include "tests/support/event_log.h"
 
+#include "convert/conversion_error.h"
+
 namespace quorvela::testing {
 namespace {
 
@@ -29,7 +31,7 @@ std::string event_log(ByteSource& source) {
     auto event = reader.read_event(buffer);
     if (!log.empty()) log += ' ';
     if (!event) {
-      log += "error(" + event.error().message() + ")";
+      log += "error(" + xml_error_text(event.error()) + ")";
       for (int i = 0; i < 2; ++i) {
         auto later = reader.read_event(buffer);
         if (!later || later->kind != XmlEventKind::end_of_file) log += " NOT-EOF-AFTER-ERROR";

@@ -2,19 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "tests/support/records.h"
 #include "tests/support/sources.h"
 
 namespace quorvela::testing {
-
-Expected<std::size_t, platform::OsError> EndsOnceSource::read(std::span<std::byte> into) {
-  if (ended_) return unexpected(platform::OsError{EIO});
-  auto n = inner_.read(into);
-  if (n && *n == 0) ended_ = true;
-  return n;
-}
 
 std::string records(const ReadResult& result, bool with_errors) {
   if (!result) return "fail: " + result.error().display_text();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
+#include "convert/readers/reader.h"
 
 namespace quorvela::testing {
 

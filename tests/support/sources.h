@@ -2,6 +2,7 @@
 // bytes are served, and one that ends once and fails any read after that end.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -31,7 +32,12 @@ class FailingSource final : public ByteSource {
 class EndsOnceSource final : public ByteSource {
  public:
   explicit EndsOnceSource(std::string_view bytes, std::size_t chunk_size = 8192) : inner_(bytes, chunk_size) {}
-  Expected<std::size_t, platform::OsError> read(std::span<std::byte> into) override;
+  Expected<std::size_t, platform::OsError> read(std::span<std::byte> into) override {
+    if (ended_) return unexpected(platform::OsError{EIO});
+    auto n = inner_.read(into);
+    if (n && *n == 0) ended_ = true;
+    return n;
+  }
 
  private:
   MemorySource inner_;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/conversion_result.h"
+#include "convert/conversion_error.h"
 #include "tests/support/event_log.h"
 #include "tests/support/sources.h"
 
@@ -111,14 +111,14 @@ TEST(XmlPullReader, ErrorTextsInFull) {
   error.kind = XmlErrorKind::end_tag_mismatch;
   error.expected_name = "Placemark";
   error.found_name = "Document";
-  EXPECT_EQ(error.message(), "Expecting </Placemark> found </Document>");
+  EXPECT_EQ(xml_error_text(error), "Expecting </Placemark> found </Document>");
   error.kind = XmlErrorKind::bad_bang;
   error.symbol = 0;
-  EXPECT_EQ(error.message(), "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with "
-                             "a '!', but symbol `" + std::string(1, '\0') + "` found");
+  EXPECT_EQ(xml_error_text(error), "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start "
+                                   "with a '!', but symbol `" + std::string(1, '\0') + "` found");
   error.kind = XmlErrorKind::io;
   error.os_error = platform::OsError{21};
-  EXPECT_EQ(error.message(), "I/O error: " + os_error_text(platform::OsError{21}));
+  EXPECT_EQ(xml_error_text(error), "I/O error: " + os_error_text(platform::OsError{21}));
 }
 
 // A document whose tokens of every kind straddle the 8,192-byte window in many places.
@@ -172,7 +172,7 @@ std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_p
       continue;
     }
     auto event = reader.read_event(buffer);
-    if (!event) return log + "error " + event.error().message();
+    if (!event) return log + "error " + xml_error_text(event.error());
     add(*event);
     if (event->kind == XmlEventKind::end_of_file) return log;
   }
@@ -239,7 +239,7 @@ void check_tag_end(const std::string& after_name, std::size_t lead, bool self_cl
     MemorySource source(doc, chunk);
     XmlPullReader reader(source);
     auto event = reader.read_event(buffer);
-    ASSERT_TRUE(event) << event.error().message();
+    ASSERT_TRUE(event) << xml_error_text(event.error());
     ASSERT_EQ(event->name, "t") << "lead " << lead << ": " << after_name;
     ASSERT_EQ(event->kind, self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag);
     ASSERT_EQ(event->content, expected.content) << "lead " << lead << ": " << after_name;
@@ -330,7 +330,7 @@ TEST(XmlPullReader, ReadFailureIsAnIoErrorTheCallerCanTellApart) {
   ASSERT_FALSE(second);
   EXPECT_TRUE(second.error().is_io());
   EXPECT_EQ(second.error().os_error.code, 5);
-  EXPECT_EQ(second.error().message(), "I/O error: " + os_error_text(platform::OsError{5}));
+  EXPECT_EQ(xml_error_text(second.error()), "I/O error: " + os_error_text(platform::OsError{5}));
   auto after = reader.read_event(buffer);
   ASSERT_TRUE(after);
   EXPECT_EQ(after->kind, XmlEventKind::end_of_file);
@@ -362,7 +362,7 @@ TEST(XmlPullReader, AMillionNestedElementsUseNoRecursion) {
   std::size_t starts = 0, ends = 0, deepest = 0;
   for (;;) {
     auto event = reader.read_event(buffer);
-    ASSERT_TRUE(event) << event.error().message();
+    ASSERT_TRUE(event) << xml_error_text(event.error());
     if (event->kind == XmlEventKind::end_of_file) break;
     if (event->kind == XmlEventKind::start_tag) ++starts;
     if (event->kind == XmlEventKind::end_tag) ++ends;
@@ -383,7 +383,7 @@ TEST(XmlPullReader, LongTokensArriveWhole) {
   std::vector<std::size_t> sizes;
   for (;;) {
     auto event = reader.read_event(buffer);
-    ASSERT_TRUE(event) << event.error().message();
+    ASSERT_TRUE(event) << xml_error_text(event.error());
     if (event->kind == XmlEventKind::end_of_file) break;
     sizes.push_back(event->kind == XmlEventKind::end_tag ? event->name.size() : event->content.size());
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_error.h"
+
 namespace quorvela {
 namespace {
 
@@ -16,7 +18,7 @@ struct UnescapeCase {
 std::string unescaped(const std::string& text) {
   std::string scratch;
   auto result = unescape_xml_text(text, scratch);
-  if (!result) return "error: " + result.error().message();
+  if (!result) return "error: " + unescape_error_text(result.error());
   return std::string(*result);
 }
 

@@ -1,6 +1,6 @@
-// How `convert` picks a row of the formats table (convert/formats.h) by the name given with
-// --format, which is the form's extension; without it, by the input's own extension
-// (convert/format_of_path.h).
+// The forms of the formats table (convert/formats.h) by their command-line names, which are
+// their extensions: `convert` picks a row by the name given with --format (without it, by the
+// input's own extension: convert/format_of_path.h), and the help and error texts list them.
 #pragma once
 
 #include <string>
@@ -15,5 +15,8 @@ const InputFormat* format_named(std::string_view name);
 
 // The forms' command-line names joined by `separator`, for help and error texts: "kml|kmz|txt|xml".
 std::string format_names(std::string_view separator, std::string_view before_each = "");
+
+// The forms' own names as the help text lists them: "KML, KMZ, TXT or XML".
+std::string format_list();
 
 }  // namespace quorvela::cli
