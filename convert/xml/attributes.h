@@ -5,12 +5,17 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
 #include "convert/expected.h"
+#include "convert/text/byte_classes.h"
+#include "convert/text/white_space.h"
+#include "convert/xml/pull_reader.h"
 
 namespace quorvela {
 
@@ -55,5 +60,98 @@ class AttributeScan {
   std::size_t name_count_ = 0;
   std::unique_ptr<std::unordered_set<std::string_view>> many_names_;
 };
+
+// A name equal to a literal: the length first, then a compare of a known size, which the
+// compiler does inline (string_view's == calls memcmp with the length it is given).
+template <std::size_t N>
+bool is_name(std::string_view name, const char (&literal)[N]) {
+  return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
+// The value of the first attribute of each of `names` in a start tag or an empty element,
+// malformed and repeated attributes passed over: for each name, what a scan from the first
+// attribute would give. A name not found is a view with no data (a found value, even an empty
+// one, points into the tag). Names are non-empty and hold no white space, "=" or quote.
+template <std::size_t N>
+std::array<std::string_view, N> first_attribute_values(const XmlEvent& tag,
+                                                       const std::array<std::string_view, N>& names);
+
+// The same by the attribute scan alone; values as above, one for each name.
+void scan_first_attribute_values(std::string_view attributes, std::span<const std::string_view> names,
+                                 std::span<std::string_view> values);
+
+// Why the call agrees with a scan for each name. One scan serves all names: every scan yields
+// the same items in order, and a repeated name is an error after that name's first item.
+// The quotes the reader noted serve when it kept them all: the scan takes a quoted value
+// exactly when "=" and white space alone stand before its quote, and names it by the bytes
+// before that "=" back to white space, another "=" or the end of the value before (each scan
+// step starts a name just after white space or "="). A gap without that "=" leaves the tag to
+// the scan. Past the last value the tag holds no quote, so no attribute: a name not found is
+// missing. tests/convert/xml/first_attribute_values_test.cpp checks it against the scan.
+namespace attribute_detail {
+
+inline bool found(std::string_view value) { return value.data() != nullptr; }
+
+// The bytes a gap between two values is read by: white space, "=", and the quotes (which a gap
+// never holds: every quote outside a value opens one).
+enum : unsigned char { gap_space = 1, gap_equals = 2, gap_quote = 4 };
+
+constexpr unsigned char gap_class(unsigned char c) {
+  if (is_xml_white_space(c)) return gap_space;
+  if (c == '=') return gap_equals;
+  return c == '"' || c == '\'' ? gap_quote : 0;
+}
+
+inline constexpr ByteClasses gap_classes(gap_class);
+
+// Whether the gap [from, end) ends with name as a whole name: nothing but white space, "=" or
+// the gap's start before it.
+inline bool gap_name_is(const char* data, std::size_t from, std::size_t end, std::string_view name) {
+  const std::size_t n = name.size();
+  return n != 0 && end - from >= n && std::memcmp(data + end - n, name.data(), n) == 0 &&
+         (end - n == from || gap_classes.of(data[end - n - 1]) != 0);
+}
+
+// The values from the noted quotes, only the few bytes before each value read; false when the
+// quotes do not settle them.
+template <std::size_t N>
+bool values_at_quotes(const XmlEvent& tag, const std::array<std::string_view, N>& names,
+                      std::array<std::string_view, N>& values) {
+  const char* const data = tag.content.data();
+  const std::span<const std::size_t> quotes = tag.quotes;
+  std::size_t from = 0;
+  std::size_t missing = N;
+  for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
+    const std::size_t open = quotes[k];
+    std::size_t i = open;
+    while (i != from && gap_classes.of(data[i - 1]) == gap_space) --i;
+    if (i == from || data[i - 1] != '=') return false;
+    --i;
+    while (i != from && gap_classes.of(data[i - 1]) == gap_space) --i;
+    const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
+    for (std::size_t n = 0; n < N; ++n) {
+      if (!found(values[n]) && gap_name_is(data, from, i, names[n])) {
+        values[n] = value;
+        --missing;
+        break;
+      }
+    }
+    if (missing == 0) return true;  // whatever follows cannot change the first items
+    from = quotes[k + 1] + 1;
+  }
+  return tag.all_quotes;
+}
+
+}  // namespace attribute_detail
+
+template <std::size_t N>
+std::array<std::string_view, N> first_attribute_values(const XmlEvent& tag,
+                                                       const std::array<std::string_view, N>& names) {
+  std::array<std::string_view, N> values{};
+  if (attribute_detail::values_at_quotes(tag, names, values)) return values;
+  values = {};
+  scan_first_attribute_values(tag.content, names, values);  // a malformed or unusual tag
+  return values;
+}
 
 }  // namespace quorvela
