@@ -83,25 +83,4 @@ Expected<std::optional<XmlAttribute>, AttributeError> AttributeScan::next() {
   return std::optional<XmlAttribute>{XmlAttribute{name, value}};
 }
 
-void scan_first_attribute_values(std::string_view attributes, std::span<const std::string_view> names,
-                                 std::span<std::string_view> values) {
-  using attribute_detail::found;
-  AttributeScan scan(attributes);
-  std::size_t missing = names.size();
-  while (missing != 0) {
-    auto item = scan.next();
-    if (!item) continue;
-    if (!*item) break;
-    const XmlAttribute& attribute = **item;
-    for (std::size_t n = 0; n < names.size(); ++n) {
-      if (!found(values[n]) && attribute.name == names[n]) {
-        // A found value counts as found even when it is empty.
-        values[n] = found(attribute.value) ? attribute.value : std::string_view("");
-        --missing;
-        break;
-      }
-    }
-  }
-}
-
 }  // namespace quorvela

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "convert/expected.h"
 #include "convert/text/byte_classes.h"
@@ -68,26 +69,7 @@ bool is_name(std::string_view name, const char (&literal)[N]) {
   return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
-// The value of the first attribute of each of `names` in a start tag or an empty element,
-// malformed and repeated attributes passed over: for each name, what a scan from the first
-// attribute would give. A name not found is a view with no data (a found value, even an empty
-// one, points into the tag). Names are non-empty and hold no white space, "=" or quote.
-template <std::size_t N>
-std::array<std::string_view, N> first_attribute_values(const XmlEvent& tag,
-                                                       const std::array<std::string_view, N>& names);
-
-// The same by the attribute scan alone; values as above, one for each name.
-void scan_first_attribute_values(std::string_view attributes, std::span<const std::string_view> names,
-                                 std::span<std::string_view> values);
-
-// Why the call agrees with a scan for each name. One scan serves all names: every scan yields
-// the same items in order, and a repeated name is an error after that name's first item.
-// The quotes the reader noted serve when it kept them all: the scan takes a quoted value
-// exactly when "=" and white space alone stand before its quote, and names it by the bytes
-// before that "=" back to white space, another "=" or the end of the value before (each scan
-// step starts a name just after white space or "="). A gap without that "=" leaves the tag to
-// the scan. Past the last value the tag holds no quote, so no attribute: a name not found is
-// missing. tests/convert/xml/first_attribute_values_test.cpp checks it against the scan.
+// The steps of first_attribute_values, below.
 namespace attribute_detail {
 
 inline bool found(std::string_view value) { return value.data() != nullptr; }
@@ -104,23 +86,29 @@ constexpr unsigned char gap_class(unsigned char c) {
 
 inline constexpr ByteClasses gap_classes(gap_class);
 
+// A name given as a constant, compared without a memcmp call.
+[[gnu::always_inline]] inline bool same_name(std::string_view name, std::string_view constant) {
+  return name.size() == constant.size() && std::memcmp(name.data(), constant.data(), constant.size()) == 0;
+}
+
 // Whether the gap [from, end) ends with name as a whole name: nothing but white space, "=" or
 // the gap's start before it.
-inline bool gap_name_is(const char* data, std::size_t from, std::size_t end, std::string_view name) {
+[[gnu::always_inline]] inline bool gap_name_is(const char* data, std::size_t from, std::size_t end, std::string_view name) {
   const std::size_t n = name.size();
   return n != 0 && end - from >= n && std::memcmp(data + end - n, name.data(), n) == 0 &&
          (end - n == from || gap_classes.of(data[end - n - 1]) != 0);
 }
 
 // The values from the noted quotes, only the few bytes before each value read; false when the
-// quotes do not settle them.
-template <std::size_t N>
-bool values_at_quotes(const XmlEvent& tag, const std::array<std::string_view, N>& names,
-                      std::array<std::string_view, N>& values) {
+// quotes do not settle them. Inlined where the names are constants, and unrolled over them, so
+// that the compares with them are a few instructions and the values stay in registers.
+template <std::size_t N, std::size_t... I>
+[[gnu::always_inline]] inline bool values_at_quotes(const XmlEvent& tag, const std::array<std::string_view, N>& names,
+                                                    std::array<std::string_view, N>& values,
+                                                    std::index_sequence<I...>) {
   const char* const data = tag.content.data();
   const std::span<const std::size_t> quotes = tag.quotes;
   std::size_t from = 0;
-  std::size_t missing = N;
   for (std::size_t k = 0; k + 1 < quotes.size(); k += 2) {
     const std::size_t open = quotes[k];
     std::size_t i = open;
@@ -129,28 +117,54 @@ bool values_at_quotes(const XmlEvent& tag, const std::array<std::string_view, N>
     --i;
     while (i != from && gap_classes.of(data[i - 1]) == gap_space) --i;
     const std::string_view value(data + open + 1, quotes[k + 1] - open - 1);
-    for (std::size_t n = 0; n < N; ++n) {
-      if (!found(values[n]) && gap_name_is(data, from, i, names[n])) {
-        values[n] = value;
-        --missing;
-        break;
-      }
-    }
-    if (missing == 0) return true;  // whatever follows cannot change the first items
+    // The first name still missing that ends the gap takes the value.
+    (void)((!found(values[I]) && gap_name_is(data, from, i, names[I]) && (values[I] = value, true)) || ...);
+    if ((found(values[I]) && ...)) return true;  // whatever follows cannot change the first items
     from = quotes[k + 1] + 1;
   }
   return tag.all_quotes;
 }
 
+// The values by the attribute scan, the values given empty. The scan's own calls are out of
+// line; this loop is inlined with the rest, so that the values stay in registers.
+template <std::size_t N, std::size_t... I>
+[[gnu::always_inline]] inline void scan_values(std::string_view attributes, const std::array<std::string_view, N>& names,
+                                               std::array<std::string_view, N>& values, std::index_sequence<I...>) {
+  AttributeScan scan(attributes);
+  while (!(found(values[I]) && ...)) {
+    auto item = scan.next();
+    if (!item) continue;
+    if (!*item) break;
+    const XmlAttribute& attribute = **item;
+    // A found value counts as found even when it is empty.
+    const std::string_view value = found(attribute.value) ? attribute.value : std::string_view("");
+    (void)((!found(values[I]) && same_name(attribute.name, names[I]) && (values[I] = value, true)) || ...);
+  }
+}
+
 }  // namespace attribute_detail
 
+// The value of the first attribute of each of `names` in a start tag or an empty element,
+// malformed and repeated attributes passed over: for each name, what a scan from the first
+// attribute would give. A name not found is a view with no data (a found value, even an empty
+// one, has data). Names are non-empty and hold no white space, "=" or quote.
+//
+// Why this agrees with a scan for each name. One scan serves all names: every scan yields the
+// same items in order, and a repeated name is an error after that name's first item. The
+// quotes the reader noted serve when it kept them all: the scan takes a quoted value exactly
+// when "=" and white space alone stand before its quote, and names it by the bytes before that
+// "=" back to white space, another "=" or the end of the value before (each scan step starts a
+// name just after white space or "="). A gap without that "=" leaves the tag to the scan. Past
+// the last value the tag holds no quote, so no attribute: a name not found is missing.
+// tests/convert/xml/first_attribute_values_test.cpp checks this against the scan.
 template <std::size_t N>
-std::array<std::string_view, N> first_attribute_values(const XmlEvent& tag,
-                                                       const std::array<std::string_view, N>& names) {
+[[gnu::always_inline]] inline std::array<std::string_view, N> first_attribute_values(
+    const XmlEvent& tag, const std::array<std::string_view, N>& names) {
   std::array<std::string_view, N> values{};
-  if (attribute_detail::values_at_quotes(tag, names, values)) return values;
-  values = {};
-  scan_first_attribute_values(tag.content, names, values);  // a malformed or unusual tag
+  if (!attribute_detail::values_at_quotes(tag, names, values, std::make_index_sequence<N>{})) {
+    values = {};
+    attribute_detail::scan_values(tag.content, names, values, std::make_index_sequence<N>{});  // an unusual tag
+  }
   return values;
 }
 
