@@ -1,6 +1,7 @@
 // The attribute scan of a start tag or an empty element, by XML rules: a name, optional white
 // space, "=", optional white space and a value in single or double quotes. A repeated name is
-// an error; after any error the scan goes on with the attributes that follow.
+// an error; after any error the scan goes on with the attributes that follow. And the first
+// values of given names, taken at the quotes the pull reader noted where they settle them.
 #pragma once
 
 #include <array>
