@@ -18,13 +18,12 @@
 #include <string>
 
 #include "convert/platform/file.h"
+#include "convert/text/white_space.h"
 
 namespace quorvela::platform {
 namespace {
 
 OsError last_error() { return OsError{errno}; }
-
-bool is_trailing_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // XSI and GNU strerror_r differ in their return type; these two overloads take either.
 [[maybe_unused]] std::string message_from(int result, const char* buffer) {
@@ -48,7 +47,7 @@ std::string system_message(int code) {
   char buffer[256] = {};
   std::string text = message_from(strerror_r(code, buffer, sizeof buffer), buffer);
   if (text.empty()) text = "Unknown error " + std::to_string(code);
-  while (!text.empty() && is_trailing_space(text.back())) text.pop_back();
+  text.resize(trim_xml_white_space_end(std::string_view(text)).size());
   return text;
 }
 

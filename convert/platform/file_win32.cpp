@@ -28,6 +28,7 @@
 
 #include "convert/platform/file.h"
 #include "convert/platform/wide_text.h"
+#include "convert/text/white_space.h"
 
 namespace quorvela::platform {
 namespace {
@@ -38,8 +39,6 @@ constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr std::size_t max_transfer = 1u << 30;
 
 OsError last_error() { return OsError{static_cast<int>(GetLastError())}; }
-
-bool is_trailing_space(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 // A path that is not valid UTF-8 is the system's "no mapping" error, not a guess.
 Expected<std::wstring, OsError> to_wide(std::string_view path) {
@@ -101,7 +100,7 @@ std::string system_message(int code) {
       static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&buffer), 0,
       nullptr);
   std::wstring_view text(buffer, buffer != nullptr ? length : 0);
-  while (!text.empty() && is_trailing_space(text.back())) text.remove_suffix(1);
+  text = trim_xml_white_space_end(text);
   std::string message = utf8_from_wide(text).value_or(std::string());
   if (buffer != nullptr) LocalFree(buffer);
   if (message.empty()) message = "Unknown error " + std::to_string(code);

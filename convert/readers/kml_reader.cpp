@@ -1,15 +1,15 @@
-// The tuple split is the hot path: 16-byte blocks are classed at once (white space, commas,
-// non-ASCII bytes), and only the lead bytes of the multi-byte white-space characters (C2, E1,
-// E2, E3) take the slow check; the same pass finds the commas. Numbers are parsed in place in the unescaped text.
+// The tuple split is the hot path: 64-byte windows of ASCII text are split from their masks
+// (white space, commas) at once; other text goes a tuple at a time, where only the lead bytes of
+// multi-byte white space take the slow check. Numbers are parsed in place in the unescaped text.
 #include "convert/readers/kml_reader.h"
 
-#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
+#include "convert/text/byte_classes.h"
 #include "convert/text/byte_scan.h"
 #include "convert/text/white_space.h"
 #include "convert/xml/pull_reader.h"
@@ -18,7 +18,7 @@
 namespace quorvela {
 namespace {
 
-constexpr std::string_view qualifying_suffix = "coordinates";
+constexpr std::string_view coordinates_suffix = "coordinates";
 
 // An indented "lon,lat,alt" line takes about 30 to 40 bytes; markup around the rings adds more.
 constexpr std::uint64_t input_bytes_per_tuple = 24;
@@ -26,31 +26,17 @@ constexpr std::uint64_t input_bytes_per_tuple = 24;
 // One table lookup per byte finds the tuple's end and its first two commas in a single pass.
 enum : unsigned char { plain_byte = 0, comma_byte = 1, ascii_space = 2, maybe_space = 3 };
 
-constexpr std::array<unsigned char, 256> make_tuple_classes() {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == ',') {
-      table[byte] = comma_byte;
-    } else if (c < 0x80) {
-      table[byte] = white_space_detail::is_ascii_white_space(byte) ? ascii_space : plain_byte;
-    } else if (c == 0xC2 || c == 0xE1 || c == 0xE2 || c == 0xE3) {
-      table[byte] = maybe_space;  // the lead bytes of U+0085, U+00A0 and the three-byte spaces
-    }
-  }
-  return table;
-}
+constexpr ByteClasses tuple_classes([](unsigned char c) -> unsigned char {
+  if (c == ',') return comma_byte;
+  if (is_ascii_white_space(c)) return ascii_space;
+  return may_start_white_space(c) ? maybe_space : plain_byte;
+});
 
-constexpr std::array<unsigned char, 256> tuple_classes = make_tuple_classes();
-
-// Tab, LF, VT, FF, CR and space, the single-byte white space of the tuple rule.
-scan::Mask ascii_white_space(scan::Block block) {
-  return scan::in_ascii_range(block, '\t', '\r') | scan::equal(block, ' ');
-}
-
-bool qualifies(std::string_view name) {
-  return name.size() >= qualifying_suffix.size() &&
-         name.substr(name.size() - qualifying_suffix.size()) == qualifying_suffix;
+// Whether an element's text holds coordinates: its name ends in "coordinates" (so a prefixed
+// "kml:coordinates" counts too).
+bool is_coordinates_element(std::string_view name) {
+  return name.size() >= coordinates_suffix.size() &&
+         name.substr(name.size() - coordinates_suffix.size()) == coordinates_suffix;
 }
 
 class CoordinateCollector {
@@ -79,7 +65,7 @@ class CoordinateCollector {
   std::size_t add_window(std::string_view text, std::size_t at) {
     const scan::Span window = scan::load_span(text.data() + at);
     if (scan::span_mask(window, scan::non_ascii) != 0) return add_next_tuple(text, at);
-    const scan::SpanMask spaces = scan::span_mask(window, ascii_white_space);
+    const scan::SpanMask spaces = scan::span_mask(window, scan::ascii_white_space);
     const scan::SpanMask commas = scan::span_equal(window, ',');
     scan::SpanMask rest = ~spaces;  // the bytes of tuples not yet taken
     for (;;) {
@@ -111,14 +97,14 @@ class CoordinateCollector {
     // White space between tuples: the indentation runs go 16 bytes at a time.
     for (;;) {
       for (; i + scan::block_size <= n; i += scan::block_size) {
-        const scan::Mask other = ~ascii_white_space(scan::load(data + i)) & scan::full_mask;
+        const scan::Mask other = ~scan::ascii_white_space(scan::load(data + i)) & scan::full_mask;
         if (other != 0) {
           i += scan::first_bit(other);
           break;
         }
       }
       if (i == n) return n;
-      const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+      const unsigned char cls = tuple_classes.of(data[i]);
       if (cls == ascii_space) {
         ++i;
       } else if (cls == maybe_space && white_space_length_at(text, i) != 0) {
@@ -143,7 +129,7 @@ class CoordinateCollector {
         // A block at once: its stops are ASCII white space and every non-ASCII byte (the
         // lead bytes of the other white space among them), its commas before the first stop.
         const scan::Block block = scan::load(data + i);
-        const scan::Mask stops = ascii_white_space(block) | scan::non_ascii(block);
+        const scan::Mask stops = scan::ascii_white_space(block) | scan::non_ascii(block);
         const scan::Mask before_stop = stops == 0 ? scan::full_mask : (stops & (~stops + 1)) - 1;
         scan::Mask commas = scan::equal(block, ',') & before_stop;
         for (; commas != 0 && second_comma == npos; commas &= commas - 1) note_comma(i + scan::first_bit(commas));
@@ -157,7 +143,7 @@ class CoordinateCollector {
         continue;
       }
       if (i == n) break;
-      const unsigned char cls = tuple_classes[static_cast<unsigned char>(data[i])];
+      const unsigned char cls = tuple_classes.of(data[i]);
       if (cls == comma_byte) {
         note_comma(i);
       } else if (cls == ascii_space || (cls == maybe_space && white_space_length_at(text, i) != 0)) {
@@ -217,7 +203,7 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
     if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
     switch (event->kind) {
       case XmlEventKind::start_tag:
-        if (qualifies(event->name)) coordinates_pending = true;
+        if (is_coordinates_element(event->name)) coordinates_pending = true;
         break;
       case XmlEventKind::text:
         if (coordinates_pending) {

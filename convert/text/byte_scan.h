@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/text/white_space.h"
+
 #if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)) && !defined(QUORVELA_SCAN_PORTABLE)
 #define QUORVELA_SCAN_SSE2 1
 #include <emmintrin.h>
@@ -123,10 +125,14 @@ inline constexpr Mask full_mask = 0xFFFF;
 
 inline unsigned first_bit(Mask m) { return static_cast<unsigned>(std::countr_zero(m)); }
 
-// Space, tab, CR and LF: the markup's white space.
+// Masks of the white-space sets of convert/text/white_space.h. Markup white space: space,
+// tab, CR and LF.
 inline Mask xml_white_space(Block b) {
   return mask_of(either(either(marks_equal(b, ' '), marks_equal(b, '\t')), either(marks_equal(b, '\r'), marks_equal(b, '\n'))));
 }
+
+// Text white space's single-byte members: tab, LF, VT, FF, CR (one range) and space.
+inline Mask ascii_white_space(Block b) { return in_ascii_range(b, '\t', '\r') | equal(b, ' '); }
 
 // The offset of the first byte in [from, size) that is not ASCII, or size.
 inline std::size_t end_of_ascii(const char* data, std::size_t size, std::size_t from) {
@@ -159,7 +165,7 @@ inline std::size_t skip_xml_white_space(const char* data, std::size_t size, std:
     const Mask other = ~xml_white_space(load(data + i)) & full_mask;
     if (other != 0) return i + first_bit(other);
   }
-  while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+  while (i < size && is_xml_white_space(data[i])) ++i;
   return i;
 }
 

@@ -2,7 +2,7 @@
 // white space or "=", so an "=" with nothing before it gives an empty (malformed) name.
 #include "convert/xml/attributes.h"
 
-#include "convert/xml/white_space.h"
+#include "convert/text/white_space.h"
 
 namespace quorvela {
 namespace {

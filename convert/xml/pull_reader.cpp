@@ -9,48 +9,26 @@
 #include <cstring>
 
 #include "convert/text/ascii.h"
+#include "convert/text/byte_classes.h"
 #include "convert/text/byte_scan.h"
 #include "convert/text/utf8.h"
-#include "convert/xml/white_space.h"
+#include "convert/text/white_space.h"
 
 namespace quorvela {
 namespace {
 
 // Byte classes for the byte-at-a-time scans that stop at more than one byte.
 enum : unsigned char {
-  white_space_class = 1,  // space, tab, CR, LF: what the reader trims
+  white_space_class = 1,  // markup white space: where a tag's name ends
   doctype_stop_class = 4, // "<" and ">", counted in pairs inside a document type
 };
 
-constexpr std::array<unsigned char, 256> make_byte_classes() {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    unsigned char cls = 0;
-    if (is_xml_white_space(static_cast<char>(c))) cls |= white_space_class;
-    if (c == '<' || c == '>') cls |= doctype_stop_class;
-    table[static_cast<std::size_t>(c)] = cls;
-  }
-  return table;
-}
+constexpr ByteClasses byte_classes([](unsigned char c) -> unsigned char {
+  return (is_xml_white_space(c) ? white_space_class : 0) | (c == '<' || c == '>' ? doctype_stop_class : 0);
+});
 
-constexpr std::array<unsigned char, 256> byte_classes = make_byte_classes();
-
-constexpr bool has_class(char c, unsigned char cls) {
-  return (byte_classes[static_cast<unsigned char>(c)] & cls) != 0;
-}
-
-// The table's form of is_xml_white_space, for the scans.
-constexpr bool is_space(char c) { return has_class(c, white_space_class); }
-
-std::string_view trim_xml_white_space_end(std::string_view text) {
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view trim_xml_white_space(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  return trim_xml_white_space_end(text);
-}
+// is_xml_white_space in one lookup, for the scans of names.
+constexpr bool is_space(char c) { return byte_classes.has(c, white_space_class); }
 
 // Names that are not well-formed UTF-8 are shown as empty.
 std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std::string(name) : std::string(); }
@@ -151,7 +129,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
     pos_ = stop;
     if (lt && !out.empty()) break;  // with nothing taken yet, the loop reads the markup
   }
-  const std::string_view text = trim_xml_white_space_end(out);
+  const std::string_view text = trim_xml_white_space_end(std::string_view(out));
   if (!text.empty()) return event_of(XmlEventKind::text, text);
   return XmlEvent{};  // only white space was left before the end of the input
 }
@@ -240,7 +218,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_doctype(std::string& out) {
     }
     const char* const base = window_.get();
     std::size_t i = pos_;
-    while (i != end_ && !has_class(base[i], doctype_stop_class)) ++i;
+    while (i != end_ && !byte_classes.has(base[i], doctype_stop_class)) ++i;
     out.append(base + pos_, i - pos_);
     pos_ = i;
     if (i == end_) continue;
@@ -265,7 +243,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
   if (out.size() < 2 || out.back() != '?') return unexpected(failure(XmlErrorKind::eof_in_declaration));
   const std::string_view content = std::string_view(out).substr(0, out.size() - 1);
   const bool declaration =
-      content.substr(0, 3) == "xml" && (content.size() == 3 || is_space(content[3]));
+      content.substr(0, 3) == "xml" && (content.size() == 3 || is_xml_white_space(content[3]));
   return event_of(declaration ? XmlEventKind::declaration : XmlEventKind::processing_instruction, content);
 }
 
@@ -306,7 +284,7 @@ bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
   if (first == '!' || first == '?' || first == '/') return false;
   ++pos_;
   char quote = 0;
-  if (read_tag_in_window(event, quote)) return true;
+  if (tag_in_window(event, quote)) return true;
   --pos_;  // back to the "<": read_event gathers the tag across the refill
   return false;
 }
@@ -317,7 +295,7 @@ bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
 Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   XmlEvent event;
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
-  if (read_tag_in_window(event, quote)) return event;
+  if (tag_in_window(event, quote)) return event;
   // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
   // goes on after each refill with the quote state it had reached.
   for (;;) {
@@ -337,15 +315,15 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
 }
 
 // The tag from pos_ when its end lies in the window; otherwise false, with pos_ unmoved and
-// the scan's quote state at the window's end in quote and quotes_. Inlined with read_short_tag
-// into read_tag_in_place, which runs once per zone: two calls fewer per tag.
-[[gnu::always_inline]] inline bool XmlPullReader::read_tag_in_window(XmlEvent& event, char& quote) {
+// the scan's quote state at the window's end in quote and quotes_. Inlined, with tag_in_span,
+// into its callers: a caller reading one tag per call is spared two calls per tag.
+[[gnu::always_inline]] inline bool XmlPullReader::tag_in_window(XmlEvent& event, char& quote) {
   quote_total_ = 0;
   std::size_t scanned = 0;  // bytes of the tag whose quotes are noted already
   if (available() >= scan::span_size) {
-    const ShortTag got = read_short_tag(event, quote);
-    if (got == ShortTag::read) return true;
-    if (got == ShortTag::longer) scanned = scan::span_size;
+    const SpanTag got = tag_in_span(event, quote);
+    if (got == SpanTag::read) return true;
+    if (got == SpanTag::longer) scanned = scan::span_size;
   }
   const char* const base = window_.get();
   const char* const p = find_tag_end(base + pos_ + scanned, quote, scanned);
@@ -386,7 +364,7 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 // quotes seen tells which ">" bytes are inside values. Tags longer than the span, and tags
 // with both kinds of quote, are left to the scan (a longer one after its first span, when
 // that holds no single quote).
-[[gnu::always_inline]] inline XmlPullReader::ShortTag XmlPullReader::read_short_tag(XmlEvent& event, char& quote) {
+[[gnu::always_inline]] inline XmlPullReader::SpanTag XmlPullReader::tag_in_span(XmlEvent& event, char& quote) {
   const char* const p = window_.get() + pos_;
   const scan::Span span = scan::load_span(p);
   const scan::SpanMask gt = scan::span_equal(span, '>');
@@ -395,7 +373,7 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   scan::SpanMask ends = gt & ~inside;
   const bool singles_in_span = scan::span_has(span, '\'');  // seldom: most tags hold no single quote
   if (ends == 0) {
-    if (singles_in_span) return ShortTag::other;
+    if (singles_in_span) return SpanTag::other;
     // A longer tag quoted with double quotes only so far: its quotes here are noted, and the
     // scan goes on after the span with the quote state the parity gives.
     std::size_t count = 0;
@@ -405,16 +383,16 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
     quote_total_ = count;
     if (quotes != 0) quote_total_ += static_cast<std::size_t>(std::popcount(quotes));
     quote = (inside >> (scan::span_size - 1)) != 0 ? '"' : 0;
-    return ShortTag::longer;
+    return SpanTag::longer;
   }
   unsigned end = scan::first_span_bit(ends);
   if (singles_in_span) {
     const scan::SpanMask singles = scan::span_equal(span, '\'');
     if ((singles & scan::below(end)) != 0) {  // perhaps a tag quoted with single quotes only
       ends = gt & ~scan::prefix_xor(singles);
-      if (ends == 0) return ShortTag::other;
+      if (ends == 0) return SpanTag::other;
       end = scan::first_span_bit(ends);
-      if ((quotes & scan::below(end)) != 0) return ShortTag::other;
+      if ((quotes & scan::below(end)) != 0) return SpanTag::other;
       quotes = singles;
     }
   }
@@ -440,11 +418,10 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   if ((kept & scan::below(name_end)) != 0) {
     event.quotes = {};  // the event may be the caller's last one: none of its quotes may stay
     event.all_quotes = false;  // a quote inside the name: the pairs would not be values
-    return ShortTag::read;
+    return SpanTag::read;
   }
-  // The first eight are noted without a branch per quote: how many a tag holds varies from tag
-  // to tag (a zone with or without an id, a name), and a loop's exit was a guess at every tag.
-  // Past the last quote the slots get offsets that nothing reads.
+  // The first eight are noted without a branch per quote: the count varies from tag to tag, so
+  // a loop's exit would be mispredicted. Past the last quote the slots get offsets nothing reads.
   constexpr std::size_t unrolled_quotes = 8;
   static_assert(unrolled_quotes <= max_kept_quotes);
   std::size_t count = 0;
@@ -456,7 +433,7 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   for (; kept != 0 && count < max_kept_quotes; kept &= kept - 1) quotes_[count++] = scan::first_span_bit(kept) - name_end;
   event.quotes = std::span<const std::size_t>(quotes_.data(), count);
   event.all_quotes = kept == 0;
-  return ShortTag::read;
+  return SpanTag::read;
 }
 
 // The ">" that ends the tag, or the end of the window (where the sentinel ">" stands) with

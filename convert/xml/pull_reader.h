@@ -87,13 +87,11 @@ class XmlPullReader {
 
   // When the next event is a start tag or an empty element lying whole in the window, after
   // nothing but white space: reads it into event (views into the window, valid until the next
-  // read) and returns true; it is the event read_event would give. Otherwise returns false
-  // having read nothing but that white space, and read_event reads the next event. A caller
-  // that takes most of its events this way is spared the general event's making and checks.
+  // read) and returns true; it is the event read_event would give, noted quotes included.
+  // Otherwise returns false having read nothing but that white space, and read_event reads the
+  // next event. A caller that takes most of its events this way is spared the general event's
+  // making and checks.
   bool read_tag_in_place(XmlEvent& event);
-
-  // Elements opened and not yet closed.
-  std::size_t open_element_count() const { return open_starts_.size(); }
 
  private:
   // The result of refilling: more bytes, the end of the input, or a failure of the source.
@@ -108,16 +106,14 @@ class XmlPullReader {
   Expected<XmlEvent, XmlError> read_processing(std::string& out);
   Expected<XmlEvent, XmlError> read_end_tag(std::string& out);
   Expected<XmlEvent, XmlError> read_start_tag(std::string& out);
-  // Inline (defined in the .cpp, used only there): the zone reader's per-tag path.
-  inline bool read_tag_in_window(XmlEvent& event, char& quote);
+  // The steps of reading a tag in place, for read_tag_in_place and read_start_tag (inline,
+  // defined in the .cpp). tag_in_window: the tag from pos_ when its end lies in the window.
+  // tag_in_span: its first step, a tag ending in the 64 bytes from pos_, read from their masks;
+  // for a longer tag quoted with double quotes, it notes the quotes of those bytes instead.
+  enum class SpanTag { read, longer, other };
+  inline bool tag_in_window(XmlEvent& event, char& quote);
+  inline SpanTag tag_in_span(XmlEvent& event, char& quote);
   XmlEvent tag_event(std::string_view tag);
-  // What read_short_tag did: read the tag, noted the quotes of its first 64 bytes (a longer
-  // tag), or nothing.
-  enum class ShortTag { read, longer, other };
-  // The usual start tag or empty element, short and lying in the window: read into event
-  // from its masks at once. For a longer tag quoted with double quotes, its first span's
-  // quotes are noted and quote says whether a value is open at the span's end.
-  inline ShortTag read_short_tag(XmlEvent& event, char& quote);
 
   // Appends the bytes up to the next ">" to out and consumes the ">", refilling as needed; the
   // end of the input before it is eof_error, a failed read the read's error.

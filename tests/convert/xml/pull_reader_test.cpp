@@ -350,28 +350,33 @@ TEST(XmlPullReader, MarkupErrorsAreNotIoErrors) {
   EXPECT_FALSE(event.error().is_io());
 }
 
+// Every end tag is checked against the innermost open element, so the million ends read
+// without an error show every level was kept; the one end tag more shows none is left open.
 TEST(XmlPullReader, AMillionNestedElementsUseNoRecursion) {
   constexpr std::size_t depth = 1'000'000;
   std::string doc;
-  doc.reserve(depth * 7);
+  doc.reserve(depth * 7 + 4);
   for (std::size_t i = 0; i < depth; ++i) doc += "<a>";
   for (std::size_t i = 0; i < depth; ++i) doc += "</a>";
+  doc += "</a>";
   MemorySource source(doc);
   XmlPullReader reader(source);
   std::string buffer;
-  std::size_t starts = 0, ends = 0, deepest = 0;
+  std::size_t starts = 0, ends = 0;
+  std::string ending;
   for (;;) {
     auto event = reader.read_event(buffer);
-    ASSERT_TRUE(event) << xml_error_text(event.error());
+    if (!event) {
+      ending = xml_error_text(event.error());
+      break;
+    }
     if (event->kind == XmlEventKind::end_of_file) break;
     if (event->kind == XmlEventKind::start_tag) ++starts;
     if (event->kind == XmlEventKind::end_tag) ++ends;
-    deepest = std::max(deepest, reader.open_element_count());
   }
   EXPECT_EQ(starts, depth);
   EXPECT_EQ(ends, depth);
-  EXPECT_EQ(deepest, depth);
-  EXPECT_EQ(reader.open_element_count(), 0u);
+  EXPECT_EQ(ending, "Expecting </> found </a>");
 }
 
 TEST(XmlPullReader, LongTokensArriveWhole) {
