@@ -21,7 +21,7 @@ class DroppedPath final : public FileDialog {
 }  // namespace
 
 bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
-                      Conversion conversion, std::string& status_text, Rgba& status_color) {
+                      Conversion conversion, std::string& status_text, picture::Color& status_color) {
   const InputFormat& format = *row.format;
   const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
   if (!path) return false;
@@ -36,7 +36,7 @@ bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view
   return result.has_value();
 }
 
-void ConverterApp::show_output(const Ui& ui) {
+void ConverterApp::rebuild_preview(const Ui& ui) {
   const auto records = read_int_records(output_file_path(output_directory_));
   // Unreadable right after it was written: no picture rather than one of the previous file.
   if (!records) {
@@ -47,8 +47,8 @@ void ConverterApp::show_output(const Ui& ui) {
 }
 
 void ConverterApp::drop_files(std::vector<std::string> paths) {
-  if (in_frame_ || paths.empty()) return;
-  dropped_ = std::move(paths);
+  if (std::holds_alternative<InFrame>(drop_) || paths.empty()) return;
+  drop_ = std::move(paths);
 }
 
 void ConverterApp::handle_drop(std::span<const std::string> paths, const Ui& ui) {
@@ -60,23 +60,19 @@ void ConverterApp::handle_drop(std::span<const std::string> paths, const Ui& ui)
   }
   DroppedPath dialog(std::move(file->path));
   if (pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, conversion_, status_text, status_color))
-    show_output(ui);
+    rebuild_preview(ui);
 }
 
 void ConverterApp::update(Ui& ui) {
-  in_frame_ = true;
-  if (dropped_) {
-    const std::vector<std::string> paths = std::move(*dropped_);
-    dropped_.reset();
-    handle_drop(paths, ui);
-  }
+  const DropState drop = std::exchange(drop_, InFrame{});
+  if (const auto* paths = std::get_if<std::vector<std::string>>(&drop)) handle_drop(*paths, ui);
   ui.space(section_space);
   ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
     if (ui.button(row.text, button_min_size) &&
         pick_and_convert(dialog_, row, output_directory_, conversion_, status_text, status_color))
-      show_output(ui);
+      rebuild_preview(ui);
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});
@@ -84,7 +80,7 @@ void ConverterApp::update(Ui& ui) {
     ui.space(preview_space);
     ui.picture(*preview);
   }
-  in_frame_ = false;
+  drop_ = NoDrop{};
 }
 
 }  // namespace quorvela

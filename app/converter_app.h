@@ -1,8 +1,6 @@
-// The application state and the main screen: a heading, three buttons that each pick a file and
-// convert it, the status line and, once a conversion has succeeded, the picture of what
-// CE0001.INT holds. Only pick_and_convert writes the status, and a refused drop of files; a
-// click is handled within the frame that reports it, and a drop in the next frame, so that
-// frame shows the new status and picture.
+// The main screen and its state: a heading, three buttons that each pick a file and convert it,
+// the status line and the picture of the CE0001.INT last written. A click is handled in the frame
+// that reports it, a drop in the next frame, so that frame shows the new status and picture.
 #pragma once
 
 #include <optional>
@@ -10,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/file_dialog.h"
@@ -32,7 +31,6 @@ struct ButtonRow {
 std::span<const ButtonRow> main_screen_buttons();
 
 inline constexpr std::string_view heading_text = "Конвертер KML / TXT / XML -> CE0001.INT";
-inline constexpr float heading_size = 26;
 inline constexpr float section_space = 20;
 inline constexpr Size button_min_size{300, 40};
 
@@ -46,7 +44,7 @@ using Conversion = ConversionResult (*)(const InputFormat& format, std::string_v
 // Picks a file through the dialog and converts it into output_directory; a cancelled or failed
 // dialog changes nothing. True when a conversion succeeded, so CE0001.INT was written anew.
 bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
-                      Conversion conversion, std::string& status_text, Rgba& status_color);
+                      Conversion conversion, std::string& status_text, picture::Color& status_color);
 
 class ConverterApp final : public App {
  public:
@@ -66,22 +64,25 @@ class ConverterApp final : public App {
   void drop_files(std::vector<std::string> paths) override;
 
   std::string status_text;
-  Rgba status_color{0, 0, 0, 0};
+  picture::Color status_color{0, 0, 0, 0};
   // The picture of what CE0001.INT held after the last successful conversion; none before.
   std::optional<picture::ZonePicture> preview;
 
  private:
+  struct NoDrop {};
+  struct InFrame {};  // a drop now is lost
+  // Between frames, nothing or the files of the last drop; during update, InFrame.
+  using DropState = std::variant<NoDrop, std::vector<std::string>, InFrame>;
+
   // Reads CE0001.INT back and builds its picture for this display, once per conversion.
-  void show_output(const Ui& ui);
+  void rebuild_preview(const Ui& ui);
+  void handle_drop(std::span<const std::string> paths, const Ui& ui);
 
   FileDialog& dialog_;
   std::span<const ButtonRow> buttons_;
   std::string output_directory_;
   Conversion conversion_;
-  std::optional<std::vector<std::string>> dropped_;
-  bool in_frame_ = false;
-
-  void handle_drop(std::span<const std::string> paths, const Ui& ui);
+  DropState drop_ = NoDrop{};
 };
 
 }  // namespace quorvela

@@ -14,7 +14,7 @@ void center_next_item(float width) {
   if (free_width > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free_width * 0.5f);
 }
 
-ImVec4 to_imgui(Rgba color) {
+ImVec4 to_imgui(picture::Color color) {
   return ImVec4(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
 }
 
@@ -74,10 +74,6 @@ bool ImGuiUi::button(std::string_view text, Size min_size) {
   clicked_ = clicked_ || clicked;
   return clicked;
 }
-
-}  // namespace quorvela
-
-namespace quorvela {
 
 void ImGuiUi::picture(const picture::ZonePicture& zone) {
   const ImVec2 size(zone.width, zone.height);

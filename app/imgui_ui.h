@@ -9,7 +9,6 @@
 
 #include "app/ui.h"
 
-
 namespace quorvela {
 
 struct UiFonts {

@@ -3,32 +3,27 @@
 // lets tests read the screen back.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "picture/geometry.h"
 #include "picture/zone_picture.h"
 
 namespace quorvela {
 
-struct Rgba {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  std::uint8_t alpha = 0;
+inline constexpr picture::Color success_color{0, 255, 0, 255};
+inline constexpr picture::Color failure_color{255, 0, 0, 255};
 
-  friend bool operator==(const Rgba&, const Rgba&) = default;
-};
-
-inline constexpr Rgba success_color{0, 255, 0, 255};
-inline constexpr Rgba failure_color{255, 0, 0, 255};
+// The heading style's font size in points: the window loads the heading font at it, so the
+// main screen's heading is drawn unscaled.
+inline constexpr float heading_size = 26;
 
 struct LabelStyle {
-  bool heading = false;              // the toolkit's heading text style
-  std::optional<float> size;         // font size in points; the style's own size when absent
-  std::optional<Rgba> color;         // the normal text colour when absent
+  bool heading = false;                 // the toolkit's heading text style
+  std::optional<float> size;            // font size in points; the style's own size when absent
+  std::optional<picture::Color> color;  // the normal text colour when absent
 
   friend bool operator==(const LabelStyle&, const LabelStyle&) = default;
 };

@@ -1,6 +1,6 @@
-// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that arrives on
-// the window while a click's or a dropped file's work holds the thread (a modal dialog, a long
-// conversion) is dropped instead of replayed: a click on the frozen window must not start anything.
+// The only file that knows GLFW, OpenGL and the ImGui set-up together. Input that reaches the
+// window while a click's or a drop's work holds the thread (a modal dialog, a long conversion) is
+// discarded, not replayed: a click on the frozen window must not start anything.
 #include "app/window_loop.h"
 
 #include <GLFW/glfw3.h>
@@ -30,8 +30,7 @@
 namespace quorvela {
 namespace {
 
-constexpr float body_points = 16;
-constexpr float heading_points = 26;
+constexpr float body_size = 16;  // points
 // Frames painted after each batch of input, so that hover, press and release settle.
 constexpr int frames_per_input = 3;
 
@@ -49,20 +48,17 @@ std::string glfw_failure(const char* what) {
 // system error messages in Russian.
 constexpr ImWchar glyph_ranges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
-// While set, presses, typed characters and scrolling are dropped; releases still pass, so no key
-// or button stays down in ImGui's eyes. Pointer moves, entering and leaving the window and focus
-// changes pass too: they start nothing, and ImGui 1.87 and later know the pointer only from these
-// events, so a dropped move would leave it where the pointer was before the dialog.
-bool dropping_input = false;
+// While set, presses, typed characters, scrolling and drops are discarded; releases, pointer moves
+// and focus changes still pass, so that ImGui keeps no key down and knows where the pointer is.
+bool discarding_input = false;
 
 void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
-  if (dropping_input && action != GLFW_RELEASE) return;
+  if (discarding_input && action != GLFW_RELEASE) return;
   ImGui_ImplGlfw_MouseButtonCallback(window, button, action, mods);
 }
 #if IMGUI_VERSION_NUM < 18700
-// ImGui before 1.87 reads which keys are down once per frame, so a key pressed and released
-// between two frames (a quick tap while the machine is busy) would never be seen: such a release
-// waits until one frame has been painted. Later versions queue the events themselves.
+// ImGui before 1.87 reads the keys once per frame and would miss a tap between two frames, so such
+// a release waits until a frame has been painted (later versions queue the events themselves).
 struct KeyRelease {
   GLFWwindow* window;
   int key;
@@ -78,7 +74,7 @@ bool pressed_in_this_batch(int key) {
 #endif
 
 void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
-  if (dropping_input && action != GLFW_RELEASE) return;
+  if (discarding_input && action != GLFW_RELEASE) return;
 #if IMGUI_VERSION_NUM < 18700
   if (action == GLFW_PRESS) pressed_since_frame.push_back(key);
   if (action == GLFW_RELEASE && pressed_in_this_batch(key)) {
@@ -90,9 +86,8 @@ void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
 }
 
 #if IMGUI_VERSION_NUM >= 18700
-// ImGui 1.87 and later forget the pointer when the window loses focus (to the file dialog), and
-// keep an outside position when it comes back to the pixel it left from. X11 sends no move while
-// the pointer stands still, so the next click would land nowhere: give ImGui GLFW's position.
+// ImGui 1.87 and later forget the pointer while the dialog has the focus and X11 sends no move for
+// a pointer that stands still, so ImGui gets GLFW's position or the next click would land nowhere.
 void restore_pointer(GLFWwindow* window) {
   if (glfwGetWindowAttrib(window, GLFW_HOVERED) == GLFW_FALSE) return;
   double x = 0;
@@ -116,14 +111,14 @@ void after_frame([[maybe_unused]] GLFWwindow* window) {
 #endif
 }
 void on_char(GLFWwindow* window, unsigned int code_point) {
-  if (!dropping_input) ImGui_ImplGlfw_CharCallback(window, code_point);
+  if (!discarding_input) ImGui_ImplGlfw_CharCallback(window, code_point);
 }
 void on_scroll(GLFWwindow* window, double x, double y) {
-  if (!dropping_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
+  if (!discarding_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
 }
 
-// Every callback the backend would install itself. ImGui 1.86 polls the pointer position each
-// frame; from 1.87 on it must be fed the cursor-position events, or clicks never land on a button.
+// Every callback the backend would install itself; from 1.87 on ImGui must be fed the pointer's
+// moves (1.86 polls it), or clicks never land on a button.
 void install_input_callbacks(GLFWwindow* window) {
   glfwSetWindowFocusCallback(window, ImGui_ImplGlfw_WindowFocusCallback);
   glfwSetCursorEnterCallback(window, ImGui_ImplGlfw_CursorEnterCallback);
@@ -138,14 +133,14 @@ void install_input_callbacks(GLFWwindow* window) {
 }
 
 // Files dropped on the window go to the app for its next frame; dropped on the frozen window,
-// they are lost like a click.
+// they are discarded like a click.
 App* drop_target = nullptr;
 bool drop_received = false;
-bool drop_lost = false;
+bool drop_discarded = false;
 
 void on_drop(GLFWwindow* /*window*/, int count, const char** paths) {
-  if (dropping_input || drop_target == nullptr) {
-    drop_lost = true;
+  if (discarding_input || drop_target == nullptr) {
+    drop_discarded = true;
     return;
   }
   drop_target->drop_files(std::vector<std::string>(paths, paths + count));
@@ -155,20 +150,20 @@ void on_drop(GLFWwindow* /*window*/, int count, const char** paths) {
 // How long a drop made on the frozen window may take to bring its files, at most.
 constexpr double drop_files_wait_seconds = 1.0;
 
-void drop_queued_input(GLFWwindow* window) {
-  dropping_input = true;
+void discard_queued_input(GLFWwindow* window) {
+  discarding_input = true;
   const bool files_to_come = drop_in_queue(window);  // looked for before GLFW reads the queue
-  drop_lost = false;
+  drop_discarded = false;
   glfwPollEvents();
   if (files_to_come) {
     const double deadline = glfwGetTime() + drop_files_wait_seconds;
-    while (!drop_lost && glfwGetTime() < deadline) glfwWaitEventsTimeout(0.05);
+    while (!drop_discarded && glfwGetTime() < deadline) glfwWaitEventsTimeout(0.05);
   }
-  dropping_input = false;
+  discarding_input = false;
 }
 
-// The font file's bytes, read once; both sizes are made from them. The atlas only borrows
-// them, so they must outlive the ImGui context.
+// The font file's bytes, read once for both sizes; the atlas only borrows them, so they must
+// outlive the ImGui context.
 std::optional<std::vector<unsigned char>> read_system_font() {
   const std::optional<std::string> file = find_cyrillic_font();
   if (!file) return std::nullopt;
@@ -181,11 +176,11 @@ std::optional<UiFonts> load_fonts(std::vector<unsigned char>& font_bytes, float 
   config.FontDataOwnedByAtlas = false;
   const int length = static_cast<int>(font_bytes.size());  // read_font_file keeps it within int
   UiFonts fonts;
-  fonts.body = io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, body_points * scale, &config, glyph_ranges);
-  fonts.body_size = body_points;
+  fonts.body = io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, body_size * scale, &config, glyph_ranges);
+  fonts.body_size = body_size;
   fonts.heading =
-      io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, heading_points * scale, &config, glyph_ranges);
-  fonts.heading_size = heading_points;
+      io.Fonts->AddFontFromMemoryTTF(font_bytes.data(), length, heading_size * scale, &config, glyph_ranges);
+  fonts.heading_size = heading_size;
   if (fonts.body == nullptr || fonts.heading == nullptr) return std::nullopt;
   return fonts;
 }
@@ -219,8 +214,7 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
 #if IMGUI_VERSION_NUM < 18700
-  // ImGui before 1.87 presses the focused button with Space only; Enter presses it as well.
-  // (From 1.88 on it takes Enter as activation itself.)
+  // ImGui before 1.87 presses the focused button with Space only; Enter does too (1.88 does it itself).
   ImGuiIO& io = ImGui::GetIO();
   if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
 #endif
@@ -237,11 +231,11 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
                                      ImGuiWindowFlags_NoBringToFrontOnFocus;
   ImGui::Begin("##main", nullptr, panel);
   ImGui::PopStyleVar(2);
-  // A click's work runs inside update. On Windows the dialog's own message loop hands this
-  // window's input to the callbacks right then, not later: drop it there too.
-  dropping_input = true;
+  // A click's work runs inside update, and on Windows the dialog's own message loop hands this
+  // window's input to the callbacks right then, so it is discarded there too.
+  discarding_input = true;
   app.update(ui);
-  dropping_input = false;
+  discarding_input = false;
   ImGui::End();
 
   ImGui::Render();
@@ -261,8 +255,8 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
 Expected<WindowClosed, std::string> run_window(const std::string& title, const AppFactory& make_app) {
   glfwSetErrorCallback(remember_glfw_error);
 #if !defined(_WIN32) && defined(GLFW_PLATFORM_X11)
-  // GLFW 3.4 tries Wayland first. X11 (XWayland on a Wayland desktop) keeps the window's title
-  // bar, the drop look-up and the HiDPI path; without a display the error stays one line.
+  // GLFW 3.4 tries Wayland first; X11 (XWayland on a Wayland desktop) keeps the title bar, the
+  // drop look-up and the HiDPI path, and without a display the error stays one line.
   glfwInitHint(GLFW_PLATFORM, GLFW_PLATFORM_X11);
 #endif
   if (glfwInit() == GLFW_FALSE) return unexpected(glfw_failure("cannot start GLFW"));
@@ -297,7 +291,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   const std::optional<UiFonts> fonts = load_fonts(*font_bytes, scale);
   if (!fonts) return unexpected(std::string("the system font could not be loaded"));
 
-  // Callbacks are ours, so that queued input can be dropped; they hand everything else to ImGui.
+  // Callbacks are ours, so that queued input can be discarded; they hand everything else to ImGui.
   ImGuiGlfw imgui_glfw{ImGui_ImplGlfw_InitForOpenGL(window, false)};
   if (!imgui_glfw.ready) return unexpected(std::string("cannot connect ImGui to the window"));
   install_input_callbacks(window);
@@ -313,7 +307,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
       const bool converts_drop = std::exchange(drop_received, false);
       paint_frame(window, *app, ui);
       after_frame(window);
-      if (ui.take_click() || converts_drop) drop_queued_input(window);
+      if (ui.take_click() || converts_drop) discard_queued_input(window);
     }
     glfwWaitEvents();
   }

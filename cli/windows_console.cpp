@@ -1,9 +1,6 @@
 #include "cli/windows_console.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 #include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>

@@ -1,5 +1,5 @@
-// The plain values a picture is made of: positions and sizes in pixels, and colours. Free of
-// any toolkit, so the window and the SVG writer draw from the same numbers.
+// The plain values a picture is made of: positions and sizes in pixels, and colours (the window's
+// status line uses Color too). Free of any toolkit, so the window and the SVG writer draw alike.
 #pragma once
 
 #include <cstdint>

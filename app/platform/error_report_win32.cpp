@@ -1,22 +1,9 @@
-// Win32 implementation of error_report.h. The program is a GUI-subsystem one and has no console
-// of its own. Started from Explorer there is nobody to tell, and the exit status alone reports
-// the failure. The console's prompt may already have come back by then: cmd does not wait for
-// GUI programs.
-//
-// Implemented:
-//  [X] A standard error handle it was given (a file or a pipe) gets the line as UTF-8 bytes.
-//  [X] A console handle gets it as UTF-16 (WriteConsoleW), whatever the console's code page.
-//  [X] Otherwise the console of the parent process, when there is one (AttachConsole, CONOUT$).
-//  [X] A description that is not UTF-8 still reaches a file or a pipe as its bytes.
+// Win32 implementation of error_report.h for a GUI-subsystem program without a console: the line
+// goes to the standard error it was given (a console as UTF-16, a file or pipe as bytes), else to
+// the parent's console if any; started from Explorer, only the exit status tells.
 #include "app/platform/error_report.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 
 #include <climits>
 #include <string>

@@ -1,15 +1,5 @@
-// GTK implementation of file_dialog.h (GtkFileChooserNative: a desktop portal where one runs,
-// GTK's own dialog otherwise).
-//
-// Implemented:
-//  [X] GTK started on first use (gtk_init_check); a failed start is not retried, the pick is nothing.
-//  [X] LC_NUMERIC set back to "C" after GTK adopts the user's locale.
-//  [X] One filter: the operator's name and the extension in any letter case (make_gtk_file_filter).
-//  [X] A modal run; only a file with a local path is taken, cancel or a remote file gives nothing.
-//  [X] Nothing persisted: the recent-files list is neither used nor saved over.
-//  [X] The closed dialog is unmapped before the caller's conversion starts (pending events run,
-//      then a sync with the X server).
-//  [X] Memory stays flat over many dialogs: GTK's animations are off (still_dialog_colours).
+// GTK implementation of file_dialog.h: each pick is a new GtkFileChooserNative run modally, with
+// one filter in any letter case; only a local file is taken, and nothing is persisted.
 #include "app/platform/file_dialog_gtk.h"
 
 #include <gtk/gtk.h>
@@ -25,21 +15,16 @@ namespace {
 
 void keep_recent_list(GtkRecentManager* /*manager*/) {}
 
-// Nothing is persisted: the dialog adds every picked file to the desktop's shared recent-files
-// list. Turning the list off is not enough: on the next change GTK then saves an empty list over
-// the user's whole recently-used.xbel. So the manager's save on change is replaced by nothing;
-// the user's list stays exactly as it was.
+// The dialog adds every pick to the desktop's recent-files list, and with the list only turned off
+// GTK saves an empty one over the user's recently-used.xbel, so the manager's save does nothing.
 void never_save_recent_files() {
   g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   auto* recent_class = static_cast<GtkRecentManagerClass*>(g_type_class_ref(GTK_TYPE_RECENT_MANAGER));
   recent_class->changed = keep_recent_list;  // the class stays referenced for the process
 }
 
-// A new dialog per pick must not cost memory for good. The theme animates colours (a focus or
-// hover change fades over a few frames), and GTK renders a symbolic icon anew for each colour
-// it meets and keeps every one in the icon's cache, which a program showing no other icons
-// never drops: some 10 KiB more with each dialog, without end. Without animations an icon
-// meets only its few state colours, so the cache stops growing after the first dialog.
+// GTK caches a symbolic icon for every colour it meets, for good, and the theme's animated fades
+// would add some 10 KiB with each dialog; without animations the cache stops after the first.
 void still_dialog_colours() {
   g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
 }
@@ -53,10 +38,8 @@ bool start_gtk() {
   return true;
 }
 
-// Lets GTK unmap the closed dialog now, before a long conversion freezes the thread. Under load
-// the loop can end with the unmap and destroy still in Xlib's output buffer; nothing else reads
-// or flushes this connection until the next dialog, so the X server would keep the finished
-// dialog on screen, deaf to keys and clicks. The sync sends them and waits until they are done.
+// Unmaps the closed dialog before a long conversion freezes the thread; the sync sends what Xlib
+// still buffers, or under load the X server would keep the dead dialog on screen.
 void settle_gtk_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   gdk_display_sync(gdk_display_get_default());
@@ -73,11 +56,8 @@ GtkFileFilter* make_gtk_file_filter(const FileFilter& filter) {
 }
 
 std::optional<std::string> GtkFileDialog::pick_file(const FileFilter& filter) {
-  if (!started_ && !start_failed_) {
-    started_ = start_gtk();
-    start_failed_ = !started_;
-  }
-  if (!started_) return std::nullopt;
+  if (gtk_ == GtkStart::not_tried) gtk_ = start_gtk() ? GtkStart::started : GtkStart::failed;
+  if (gtk_ != GtkStart::started) return std::nullopt;
 
   GtkFileChooserNative* chooser =
       gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);

@@ -11,8 +11,8 @@ class GtkFileDialog final : public FileDialog {
   std::optional<std::string> pick_file(const FileFilter& filter) override;
 
  private:
-  bool started_ = false;
-  bool start_failed_ = false;
+  enum class GtkStart { not_tried, started, failed };
+  GtkStart gtk_ = GtkStart::not_tried;  // a failed start is not retried
 };
 
 }  // namespace quorvela

@@ -1,21 +1,8 @@
-// Win32 implementation of file_dialog.h (the shell's IFileOpenDialog, shown without an owner).
-//
-// Implemented:
-//  [X] COM apartment-threaded for each call, released again when the call set it up.
-//  [X] One file type: the operator's name and "*.ext" (the shell ignores letter case).
-//  [X] File-system items only, the file and its folder existing, the working directory kept
-//      (FOS_NOCHANGEDIR: the output goes there), the pick not added to recent items.
-//  [X] The chosen path as UTF-8; cancel (ERROR_CANCELLED), a failure or a name that is not
-//      valid UTF-16 give nothing.
+// Win32 implementation of file_dialog.h: the shell's IFileOpenDialog without an owner, with one
+// file type (the shell ignores letter case); the path as UTF-8, nothing on cancel or failure.
 #include "app/platform/file_dialog_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 #include <objbase.h>
 #include <shobjidl.h>
 
@@ -26,9 +13,8 @@
 namespace quorvela {
 namespace {
 
-// COM on this thread for the length of one dialog. S_FALSE (already initialised the same way)
-// still counts and is balanced; RPC_E_CHANGED_MODE (someone chose a multithreaded apartment)
-// is not ours to undo, and the dialog is tried there all the same.
+// COM on this thread for one dialog: S_FALSE (set up alike before) is balanced too, while
+// RPC_E_CHANGED_MODE (a multithreaded apartment) is not ours to undo and the dialog is tried anyway.
 class ComScope {
  public:
   ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
@@ -68,9 +54,8 @@ struct TaskMemFree {
 };
 using TaskMemText = std::unique_ptr<wchar_t, TaskMemFree>;
 
-// FOS_FORCEFILESYSTEM: only items with a file-system path. FOS_NOCHANGEDIR: the working
-// directory, where the output file goes, stays where it was. FOS_DONTADDTORECENT: the pick is
-// not recorded in the user's recent items (nothing is persisted).
+// Items with a file-system path only, the working directory (where the output goes) kept, and the
+// pick not added to the user's recent items, as nothing is persisted.
 constexpr FILEOPENDIALOGOPTIONS wanted_options =
     FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR | FOS_DONTADDTORECENT;
 

@@ -1,20 +1,8 @@
-// Win32 implementation of system_font.h: the Fonts folder that the shell names (FOLDERID_Fonts).
-// The window loop reads the file through the file seam, which opens it by its UTF-16 name.
-//
-// Implemented:
-//  [X] The first of Segoe UI, Arial and Tahoma (each has the Cyrillic letters) that is a file.
-//  [X] The path as UTF-8, like every path the window program hands on.
-//  [X] A folder that cannot be named (SHGetKnownFolderPath fails) gives nothing.
-//  [-] No font matching by coverage: the three are known to cover Russian.
+// Win32 implementation of system_font.h: the first of Segoe UI, Arial and Tahoma (each covers
+// Russian) in the Fonts folder the shell names, as a UTF-8 path; nothing if the folder is unknown.
 #include "app/platform/system_font_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 #include <objbase.h>
 #include <shlobj.h>
 

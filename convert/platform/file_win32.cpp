@@ -13,13 +13,7 @@
 //  [X] Size of an open file, truncation to empty, removal, close (reporting its error).
 //  [X] The system's message for a code (FormatMessageW, trailing white space trimmed).
 //  [-] Interrupted calls: Windows has none to repeat.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,10 +5,7 @@
 //      from VirtualAlloc, which a hint on a malloc'ed block cannot give.
 //  [X] Huge-page alignment: 1, as there is no hint.
 //  [X] The out-of-memory code: ERROR_NOT_ENOUGH_MEMORY.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 
 #include "convert/platform/memory.h"
 

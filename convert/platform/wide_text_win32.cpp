@@ -6,13 +6,7 @@
 //  [X] Texts of any length up to INT_MAX code units (longer ones are refused).
 #include "convert/platform/wide_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 
 #include <climits>
 

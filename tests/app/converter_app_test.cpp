@@ -35,7 +35,7 @@ constexpr std::string_view xml_text = "Загрузить XML и Конверт�
 
 struct Status {
   std::string text;
-  Rgba color;
+  picture::Color color;
 };
 
 // The whole screen as the toolkit must receive it, with or without a status line and a picture.
@@ -80,13 +80,6 @@ class MainScreen : public ::testing::Test {
     output_directories.clear();
   }
 
-  // One frame, optionally with a click on the button with this text.
-  const std::vector<Widget>& frame(std::optional<std::string_view> press = std::nullopt) {
-    ui.begin_frame(press ? std::optional<std::string>(*press) : std::nullopt);
-    app.update(ui);
-    return ui.widgets;
-  }
-
   // The stand-in conversions write nothing: in a working directory of its own the screen finds
   // no CE0001.INT to picture.
   quorvela::testing::WorkingScratchDir working;
@@ -103,9 +96,9 @@ const Status not_found{"Ошибка: " + quorvela::testing::expected_os_text(EN
 
 TEST_F(MainScreen, StartsWithTheHeadingAndButtonsAndNoStatusLine) {
   EXPECT_EQ(app.status_text, "");
-  EXPECT_EQ(app.status_color, (Rgba{0, 0, 0, 0}));
-  EXPECT_EQ(frame(), expected_screen(std::nullopt));
-  EXPECT_EQ(frame(), expected_screen(std::nullopt));  // frames without input change nothing
+  EXPECT_EQ(app.status_color, (picture::Color{0, 0, 0, 0}));
+  EXPECT_EQ(ui.frame(app), expected_screen(std::nullopt));
+  EXPECT_EQ(ui.frame(app), expected_screen(std::nullopt));  // frames without input change nothing
   EXPECT_TRUE(dialog.calls.empty());
 }
 
@@ -124,10 +117,10 @@ TEST_F(MainScreen, ShowsTheStatusInTheFrameOfTheClick) {
   };
   for (const auto& c : cases) {
     dialog.answers = {c.path};
-    EXPECT_EQ(frame(c.press), expected_screen(c.status)) << c.press << " " << c.path;
+    EXPECT_EQ(ui.frame(app, c.press), expected_screen(c.status)) << c.press << " " << c.path;
     EXPECT_EQ(app.status_text, c.status.text);
     EXPECT_EQ(app.status_color, c.status.color);
-    EXPECT_EQ(frame(), expected_screen(c.status));  // and it stays
+    EXPECT_EQ(ui.frame(app), expected_screen(c.status));  // and it stays
   }
   // Each conversion got the path exactly as the dialog returned it, once.
   EXPECT_EQ(conversion_calls, (std::vector<std::string>{"/data/two points.kml", "/data/one point", "/data/one point",
@@ -150,7 +143,7 @@ TEST_F(MainScreen, EachButtonOpensItsDialogWithItsOneFilterBeforeTheNextWidget) 
   for (const auto& c : cases) {
     dialog.calls.clear();
     dialog.answers = {std::nullopt};
-    frame(c.press);
+    ui.frame(app, c.press);
     ASSERT_EQ(dialog.calls.size(), 1u) << c.press;
     EXPECT_EQ(dialog.calls[0].filter_name, c.name);
     EXPECT_EQ(dialog.calls[0].extension, c.extension);
@@ -171,16 +164,16 @@ TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
   for (const auto& c : cases) {
     if (c.setup_path) {
       dialog.answers = {*c.setup_path};
-      frame(kml_text);
+      ui.frame(app, kml_text);
     }
     conversion_calls.clear();
     for (std::string_view press : {kml_text, txt_text, xml_text}) {
       dialog.answers = {std::nullopt};
-      EXPECT_EQ(frame(press), expected_screen(c.status)) << press;
+      EXPECT_EQ(ui.frame(app, press), expected_screen(c.status)) << press;
     }
     EXPECT_TRUE(conversion_calls.empty());
     EXPECT_EQ(app.status_text, c.status ? c.status->text : "");
-    EXPECT_EQ(app.status_color, c.status ? c.status->color : (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(app.status_color, c.status ? c.status->color : (picture::Color{0, 0, 0, 0}));
   }
 }
 
@@ -199,7 +192,7 @@ TEST_F(MainScreen, SuccessAfterFailureAndFailureAfterSuccessReplaceTheWholeLine)
   };
   for (const auto& s : steps) {
     dialog.answers = {s.path};
-    EXPECT_EQ(frame(s.press), expected_screen(s.status)) << s.path;
+    EXPECT_EQ(ui.frame(app, s.press), expected_screen(s.status)) << s.path;
   }
 }
 
@@ -235,8 +228,7 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
     ScriptedDialog dialog{ui};
     ConverterApp app{dialog, main_screen_buttons(), scratch.directory()};
     dialog.answers = {scratch.at("input")};
-    ui.begin_frame(std::string(c.press));
-    app.update(ui);
+    ui.frame(app, c.press);
     ASSERT_EQ(dialog.calls.size(), 1u);
     EXPECT_EQ(FileFilter(dialog.calls[0].filter_name, dialog.calls[0].extension), c.filter) << c.press;
     // A success adds the picture of the file under the status line (its content is tested below).
@@ -258,8 +250,7 @@ TEST(MainScreenConversions, AFileThatCannotBeOpenedShowsTheSystemError) {
     ScriptedDialog dialog{ui};
     ConverterApp app{dialog, main_screen_buttons(), scratch.directory()};
     dialog.answers = {scratch.at("missing")};
-    ui.begin_frame(std::string(press));
-    app.update(ui);
+    ui.frame(app, press);
     // Both systems give a missing file the code 2 (ENOENT, ERROR_FILE_NOT_FOUND).
     const std::string error = "Ошибка: " + testing::expected_os_text(2, "No such file or directory");
     EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}})) << press;
@@ -274,12 +265,7 @@ class Preview : public ::testing::Test {
   const std::vector<Widget>& convert(std::string_view press, std::string_view input) {
     quorvela::testing::write_file(scratch.path() / "input", input);
     dialog.answers = {scratch.at("input")};
-    return frame(press);
-  }
-  const std::vector<Widget>& frame(std::optional<std::string_view> press = std::nullopt) {
-    ui.begin_frame(press ? std::optional<std::string>(*press) : std::nullopt);
-    app.update(ui);
-    return ui.widgets;
+    return ui.frame(app, press);
   }
   static picture::ZonePicture picture_of(const std::vector<PointRecord>& records, float scale = 1) {
     return picture::build_zone_picture(records, picture::preview_layout, scale);
@@ -297,7 +283,7 @@ const std::vector<PointRecord> three_points = {{55755826, 37617778}, {59938600, 
 const Status three_points_status{"Успешно: 3 точек записано, 0 ошибок, 24 байт -> CE0001.INT", {0, 255, 0, 255}};
 
 TEST_F(Preview, NoneBeforeTheFirstSuccessThenThePictureOfTheFile) {
-  EXPECT_EQ(frame(), expected_screen(std::nullopt));
+  EXPECT_EQ(ui.frame(app), expected_screen(std::nullopt));
   EXPECT_FALSE(app.preview);
   // A failure first shows no picture either.
   const Status failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
@@ -305,7 +291,7 @@ TEST_F(Preview, NoneBeforeTheFirstSuccessThenThePictureOfTheFile) {
 
   const picture::ZonePicture expected = picture_of(three_points);
   EXPECT_EQ(convert(kml_text, three_points_kml), expected_screen(three_points_status, expected));
-  EXPECT_EQ(frame(), expected_screen(three_points_status, expected));  // and it stays
+  EXPECT_EQ(ui.frame(app), expected_screen(three_points_status, expected));  // and it stays
   // The picture holds the file's records: their count, their box and its corner texts.
   const picture::ZonePicture& shown = *ui.widgets.back().zone;
   EXPECT_EQ(shown.record_count, 3u);
@@ -334,7 +320,7 @@ TEST_F(Preview, AFailureOrACancelKeepsItAndTheNextSuccessReplacesIt) {
       convert(s.press, *s.input);
     } else {
       dialog.answers = {std::nullopt};
-      frame(s.press);
+      ui.frame(app, s.press);
     }
     EXPECT_EQ(ui.widgets, expected_screen(s.status, first)) << s.press;
     EXPECT_EQ(hex(quorvela::testing::read_file(scratch.path() / "CE0001.INT")),
@@ -342,7 +328,7 @@ TEST_F(Preview, AFailureOrACancelKeepsItAndTheNextSuccessReplacesIt) {
   }
   // A file that cannot be opened fails the XML form too.
   dialog.answers = {scratch.at("missing.xml")};
-  frame(xml_text);
+  ui.frame(app, xml_text);
   EXPECT_EQ(ui.widgets.back(), testing::picture(first));
   EXPECT_EQ(convert(txt_text, "10.5,-20.25\n"),
             expected_screen(Status{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}},
@@ -381,8 +367,7 @@ TEST(MainScreenConversions, RunningOutOfMemoryShowsTheSystemErrorAndKeepsTheFile
   ScriptedDialog dialog{ui};
   ConverterApp app{dialog, rows, scratch.directory()};
   dialog.answers = {scratch.at("input")};
-  ui.begin_frame(std::string(txt_text));
-  app.update(ui);
+  ui.frame(app, txt_text);
   const std::string error = "Ошибка: " + os_error_text(platform::out_of_memory());
   EXPECT_EQ(ui.widgets, expected_screen(Status{error, {255, 0, 0, 255}}));
   EXPECT_EQ(quorvela::testing::read_file(scratch.path() / "CE0001.INT"), "previous");

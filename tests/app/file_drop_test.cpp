@@ -1,7 +1,6 @@
-// Files dropped on the main screen, through the recording toolkit: one file of a known form
-// converts exactly as its button would (the same bytes, text and colour), anything else is
-// refused in red without a dialog or a conversion, and a drop while a frame's dialog or
-// conversion runs is lost.
+// Files dropped on the main screen, through the recording toolkit: one file of a known form converts
+// exactly as its button would (bytes, text and colour), anything else is refused in red without a
+// dialog or a conversion, and a drop while a frame's dialog or conversion runs is lost.
 #include "app/file_drop.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +31,7 @@ constexpr std::string_view previous = "previous";  // CE0001.INT before each dro
 
 struct Outcome {
   std::string status_text;
-  Rgba status_color;
+  picture::Color status_color;
   std::string output_hex;
   std::optional<picture::ZonePicture> zone{};  // the picture under the status line, if any
   friend bool operator==(const Outcome&, const Outcome&) = default;
@@ -54,7 +53,8 @@ Outcome shown(const RecordingUi& ui, const ScratchDir& scratch) {
   EXPECT_TRUE(ui.widgets.size() == status_line + 1 || ui.widgets.size() == status_line + 3) << ui.widgets.size();
   const testing::Widget& status = ui.widgets.at(status_line);
   EXPECT_EQ(status.kind, testing::Widget::Kind::label);
-  Outcome outcome{status.text, status.style.color.value_or(Rgba{}), hex(read_file(scratch.path() / "CE0001.INT"))};
+  Outcome outcome{status.text, status.style.color.value_or(picture::Color{0, 0, 0, 0}),
+                  hex(read_file(scratch.path() / "CE0001.INT"))};
   if (ui.widgets.back().kind == testing::Widget::Kind::picture) outcome.zone = ui.widgets.back().zone;
   return outcome;
 }

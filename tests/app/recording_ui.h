@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,13 @@ class RecordingUi final : public Ui {
   void begin_frame(std::optional<std::string> press = std::nullopt) {
     widgets.clear();
     press_ = std::move(press);
+  }
+
+  // One frame of the app, with a click on the button with this text if any; the frame's widgets.
+  const std::vector<Widget>& frame(App& app, std::optional<std::string_view> press = std::nullopt) {
+    begin_frame(press ? std::optional<std::string>(*press) : std::nullopt);
+    app.update(*this);
+    return widgets;
   }
 
   void space(float height) override { widgets.push_back(testing::space(height)); }

@@ -2,10 +2,7 @@
 // arguments quoted as the C runtime splits them, and drains both output pipes at once.
 #include "tests/cli/run_cli.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "convert/platform/windows_api.h"
 
 #include <filesystem>
 #include <string>
