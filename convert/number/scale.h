@@ -1,6 +1,6 @@
-// Degrees to stored millionths of a degree, by two rules: the KML reader rounds, the text and
-// XML zone readers truncate. Both multiply once in binary64, map NaN to 0 and clamp to int32;
-// the FixedPointDecimal forms give the same integers without binary64 but for the edge cases.
+// Degrees to stored millionths of a degree: rounded (KML) or truncated (text, XML zones) after
+// one binary64 product, NaN as 0, clamped to int32; a FixedPointDecimal gets the same integers
+// in integer arithmetic. read_pair reads and scales a reader's two coordinate texts.
 #pragma once
 
 #include <cmath>
@@ -27,14 +27,12 @@ inline double binary64_micro_degrees(const FixedPointDecimal& number) {
 
 }  // namespace scale_detail
 
-// Inline and free of libm calls (fabs and copysign are bit operations), as every scaling runs
-// once per number on the readers' hot paths.
-
 // Halves are rounded away from zero before the clamp. Adding one half of the product's sign and
 // cutting toward zero is exact from a magnitude of one half up: the sum is either exact or lies
 // in the product's own binade, so its rounding cannot reach the next whole number. Below one
 // half the answer is 0, and the sum could round up (0.49999999999999994 + 0.5 is 1.0), so
 // those take the branch, with NaN; it is rarely taken, unlike a branch on the remainder.
+// Inline and without libm calls (fabs and copysign are bit operations): it runs once per number.
 inline std::int32_t scale_rounded(double degrees) {
   using namespace scale_detail;
   const double value = degrees * micro_degrees_per_degree;
