@@ -90,28 +90,35 @@ inline std::int32_t scale_truncated(const FixedPointDecimal& number) {
 inline constexpr auto round_to_micro_degrees = [](const auto& degrees) { return scale_rounded(degrees); };
 inline constexpr auto truncate_to_micro_degrees = [](const auto& degrees) { return scale_truncated(degrees); };
 
-// A coordinate pair as stored micro-degrees, or why not.
+// A coordinate pair as stored micro-degrees, or why it is none.
 struct ScaledPair {
-  std::int32_t latitude = 0;             // when ok
-  std::int32_t longitude = 0;            // when ok
-  FloatError error = FloatError::empty;  // when not ok: the longitude's if it is bad, else the latitude's
-  bool ok = false;
+  std::int32_t latitude = 0;
+  std::int32_t longitude = 0;
+  FloatError error = FloatError::empty;  // when read_pair fails: the longitude's if it is bad, else the latitude's
 };
 
-// Both texts parsed as parse_decimal parses them and scaled by `rule`. The usual coordinates go
-// through read_fixed_point and are scaled in integers, which gives the same records.
+// True, with both texts parsed as parse_decimal parses them and scaled by `rule` into `pair`,
+// when both are numbers. The usual coordinates go through read_fixed_point and are scaled in
+// integers, which gives the same records. (A bool result rather than a flag in the pair lets the
+// compiler send the usual case straight to the record.)
 template <class Rule>
-inline ScaledPair read_pair(std::string_view longitude_text, std::string_view latitude_text, Rule rule) {
+inline bool read_pair(std::string_view longitude_text, std::string_view latitude_text, Rule rule, ScaledPair& pair) {
   FixedPointDecimal fixed_longitude;
   FixedPointDecimal fixed_latitude;
   if (read_fixed_point(longitude_text, fixed_longitude) && read_fixed_point(latitude_text, fixed_latitude)) {
-    return {rule(fixed_latitude), rule(fixed_longitude), FloatError::empty, true};
+    pair.latitude = rule(fixed_latitude);
+    pair.longitude = rule(fixed_longitude);
+    return true;
   }
   const ParsedDecimal longitude = parse_decimal_plain(longitude_text);
   const ParsedDecimal latitude = parse_decimal_plain(latitude_text);
-  if (!longitude.ok) return {0, 0, longitude.error, false};
-  if (!latitude.ok) return {0, 0, latitude.error, false};
-  return {rule(latitude.value), rule(longitude.value), FloatError::empty, true};
+  if (!longitude.ok || !latitude.ok) {
+    pair.error = longitude.ok ? latitude.error : longitude.error;
+    return false;
+  }
+  pair.latitude = rule(latitude.value);
+  pair.longitude = rule(longitude.value);
+  return true;
 }
 
 }  // namespace quorvela

@@ -193,8 +193,7 @@ class CoordinateCollector {
 
   // The first two pieces of a tuple: a record, or one more rejected tuple.
   void add_pair(std::string_view longitude_text, std::string_view latitude_text) {
-    const ScaledPair pair = read_pair(longitude_text, latitude_text, round_to_micro_degrees);
-    if (pair.ok) {
+    if (ScaledPair pair; read_pair(longitude_text, latitude_text, round_to_micro_degrees, pair)) {
       result_.points.append(pair.latitude, pair.longitude);
     } else {
       ++result_.error_count;

@@ -39,8 +39,10 @@ ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
     const std::string_view longitude_text = trim_white_space(line.substr(0, comma_at));
     const std::string_view latitude_text = trim_white_space(second);
     // The first piece, the longitude, decides the error when both are bad.
-    const ScaledPair pair = read_pair(longitude_text, latitude_text, truncate_to_micro_degrees);
-    if (!pair.ok) return unexpected(ConversionError::from_float(pair.error));
+    ScaledPair pair;
+    if (!read_pair(longitude_text, latitude_text, truncate_to_micro_degrees, pair)) {
+      return unexpected(ConversionError::from_float(pair.error));
+    }
     points.append(pair.latitude, pair.longitude);
   }
 }

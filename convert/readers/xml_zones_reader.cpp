@@ -144,8 +144,8 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     // number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way,
     // and an ASCII value decodes to itself: the raw bytes give the same result without the
     // decode. A missing value (no data) fails as an empty one does.
-    const ScaledPair pair = read_pair(values.lon, values.lat, truncate_to_micro_degrees);
-    if (pair.ok) zones.points.append(pair.latitude, pair.longitude);
+    ScaledPair pair;
+    if (read_pair(values.lon, values.lat, truncate_to_micro_degrees, pair)) zones.points.append(pair.latitude, pair.longitude);
   }
 }
 
