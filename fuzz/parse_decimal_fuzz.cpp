@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/number/fixed_point.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
 #include "fuzz/fuzz_check.h"
@@ -115,7 +116,7 @@ void require_same_value(std::string_view text, const Syntax& syntax) {
           "parse_decimal and strtod differ", text);
 }
 
-// ---- The fixed-point path against the full one. ----
+// ---- The fixed-point path against the general one. ----
 
 // "[+-]d{1,3}.d{1,8}" in 8 to 13 bytes, checked with the transition table's classes.
 bool has_fixed_point_shape(std::string_view text) {
@@ -135,7 +136,7 @@ void check_fixed_point(std::string_view text) {
   const bool taken = quorvela::read_fixed_point(text, fixed);
   require(taken == has_fixed_point_shape(text), "the fixed-point path takes a text of another shape, or misses one", text);
   if (!taken) return;
-  const quorvela::ParsedDecimal full = quorvela::parse_decimal_fields(text);
+  const quorvela::ParsedDecimal full = quorvela::parse_decimal_in_general(text);
   require(full.ok, "the fixed-point path takes a text parse_decimal rejects", text);
   require(std::bit_cast<std::uint64_t>(quorvela::fixed_point_value(fixed)) == std::bit_cast<std::uint64_t>(full.value),
           "the fixed-point value differs from parse_decimal's", text);

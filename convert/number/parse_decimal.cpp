@@ -4,14 +4,14 @@
 
 #include <fast_float/fast_float.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
+#include "convert/number/fixed_point.h"
 #include "convert/text/ascii.h"
+#include "convert/text/word_load.h"
 
 namespace quorvela {
 namespace {
@@ -29,14 +29,7 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Eight and four digits at a time (the SWAR forms fast_float uses), then one at a time, for the
 // long fraction digits of coordinates. The mantissa wraps modulo 2^64 exactly as the
-// digit-by-digit sum would. (The byte-wise load serves big-endian hosts only; clang would
-// otherwise warn that a little-endian build never emits it.)
-[[maybe_unused]] std::uint64_t load_little_endian(const char* p, std::size_t n) {
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return word;
-}
-
+// digit-by-digit sum would.
 constexpr bool all_digits(std::uint64_t word, std::uint64_t zeros, std::uint64_t highs, std::uint64_t adds) {
   return (((word + adds) | (word - zeros)) & highs) == 0;
 }
@@ -60,17 +53,13 @@ inline const char* read_digits_one_by_one(const char* p, const char* const end, 
 
 inline const char* read_digits(const char* p, const char* const end, std::uint64_t& mantissa) {
   while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native != std::endian::little) word = load_little_endian(p, 8);
+    const std::uint64_t word = load_word(p);
     if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) break;
     mantissa = mantissa * 100000000 + eight_digits_value(word);
     p += 8;
   }
   if (end - p >= 4) {
-    std::uint32_t word;
-    std::memcpy(&word, p, 4);
-    if constexpr (std::endian::native != std::endian::little) word = static_cast<std::uint32_t>(load_little_endian(p, 4));
+    const auto word = load_little_endian<std::uint32_t>(p);
     if (all_digits(word, 0x30303030, 0x80808080, 0x46464646)) {
       mantissa = mantissa * 10000 + fixed_point_detail::four_digits_value(word);
       p += 4;
@@ -88,44 +77,11 @@ constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000
 inline bool read_final_fraction(const char* text, const char* fraction, const char* end, std::uint64_t& mantissa) {
   const auto count = static_cast<std::size_t>(end - fraction);
   if (count == 0 || count > 8 || end - text < 8) return false;
-  std::uint64_t word;
-  std::memcpy(&word, end - 8, 8);
-  if constexpr (std::endian::native != std::endian::little) word = load_little_endian(end - 8, 8);
+  std::uint64_t word = load_word(end - 8);
   const std::uint64_t lead = (std::uint64_t{1} << (8 * (8 - count))) - 1;  // count >= 1: shift <= 56
   word = (word & ~lead) | (0x3030303030303030 & lead);
   if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) return false;
   mantissa = mantissa * powers_of_ten[count] + eight_digits_value(word);
-  return true;
-}
-
-// The coordinate shape "[+-]digits.digits" in a text of 8 bytes or more, with 1 to 7 integer
-// digits among its first eight bytes and 1 to 8 fraction digits that end it: two word loads
-// inside the text and no loop, so the branches do not depend on the digit counts. False when
-// the text has another shape; the general path then decides.
-inline bool parse_fixed_point(std::string_view text, double& value) {
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  if (n < 8) return false;
-  const std::size_t sign = (p[0] == '-' || p[0] == '+') ? 1 : 0;
-  std::uint64_t head;
-  std::memcpy(&head, p, 8);
-  if constexpr (std::endian::native != std::endian::little) head = load_little_endian(p, 8);
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t dots = head ^ 0x2E2E2E2E2E2E2E2E;
-  const std::uint64_t dot_bytes = ~(((dots & low7) + low7) | dots | low7);  // exact: no carries
-  if (dot_bytes == 0) return false;
-  const auto dot = static_cast<std::size_t>(std::countr_zero(dot_bytes)) / 8;
-  if (dot <= sign) return false;  // no integer digit
-  // The integer digits moved to the top of the word, '0's below them as leading zeros.
-  const std::size_t lead = 8 - dot + sign;  // 1..7
-  const std::uint64_t lead_mask = (std::uint64_t{1} << (8 * lead)) - 1;
-  const std::uint64_t integer = ((head << (8 * (8 - dot))) & ~lead_mask) | (0x3030303030303030 & lead_mask);
-  if (!all_digits(integer, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) return false;
-  std::uint64_t mantissa = eight_digits_value(integer);
-  if (!read_final_fraction(p, p + dot + 1, p + n, mantissa)) return false;
-  // At most 7 + 8 digits below 2^53 over 10^1..10^8: Clinger's exact case, one rounding.
-  value = static_cast<double>(mantissa) / exact_powers_of_ten[n - dot - 1];
-  if (sign != 0 && p[0] == '-') value = -value;
   return true;
 }
 
@@ -155,9 +111,11 @@ double value_with_capped_exponent(std::string_view mantissa, bool exponent_negat
   return value;
 }
 
-// Every shape the syntax allows. Out of line, so that the fixed-point case neither saves the
-// registers nor reserves the stack frame that this path needs.
-[[gnu::noinline]] ParsedDecimal parse_in_general(std::string_view text) {
+}  // namespace
+
+// Out of line, so that the fixed-point case neither saves the registers nor reserves the stack
+// frame that this path needs.
+[[gnu::noinline]] ParsedDecimal parse_decimal_in_general(std::string_view text) {
   if (text.empty()) return failure(FloatError::empty);
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -220,11 +178,9 @@ double value_with_capped_exponent(std::string_view mantissa, bool exponent_negat
   return success(negative ? -value : value);
 }
 
-}  // namespace
-
-ParsedDecimal parse_decimal_fields(std::string_view text) {
-  if (double value; parse_fixed_point(text, value)) return success(value);
-  return parse_in_general(text);
+ParsedDecimal parse_decimal_plain(std::string_view text) {
+  if (FixedPointDecimal fixed; read_fixed_point(text, fixed)) return success(fixed_point_value(fixed));
+  return parse_decimal_in_general(text);
 }
 
 }  // namespace quorvela

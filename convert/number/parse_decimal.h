@@ -1,10 +1,8 @@
 // Decimal text to binary64, with an exact syntax of our own: an optional sign, then digits with
-// an optional point and exponent, or INF, INFINITY or NAN in any case; nothing around it.
+// an optional point and exponent, or INF, INFINITY or NAN in any case; nothing around it. The
+// value is correctly rounded.
 #pragma once
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "convert/expected.h"
@@ -17,135 +15,25 @@ enum class FloatError {
   invalid,  // a text the syntax does not allow
 };
 
-// parse_decimal's result as plain fields, for the readers' per-number loops: it stays in
-// registers, where copying an Expected's variant (a byte store, then a 16-byte reload) stalled
-// on store forwarding at every number.
+// parse_decimal's outcome as plain fields, for the readers' per-number loops: it stays in
+// registers, where an Expected's variant went through memory at every number.
 struct ParsedDecimal {
   double value = 0;                      // when ok
   FloatError error = FloatError::empty;  // when not ok
   bool ok = false;
 };
 
-ParsedDecimal parse_decimal_fields(std::string_view text);
+ParsedDecimal parse_decimal_plain(std::string_view text);
 
 // The correctly rounded binary64 value of the whole text, or why it is not a number.
 inline Expected<double, FloatError> parse_decimal(std::string_view text) {
-  const ParsedDecimal parsed = parse_decimal_fields(text);
+  const ParsedDecimal parsed = parse_decimal_plain(text);
   if (!parsed.ok) return unexpected(parsed.error);
   return parsed.value;
 }
 
-// The usual shape of a coordinate, "[+-]ddd.dddddddd": 1 to 3 integer digits, a point and 1 to 8
-// fraction digits, in a text of 8 to 13 bytes, read exactly in integers and without a division.
-// Its value is (integer + micro / 10^6 + hundredths / 10^8), with the sign. The fraction comes
-// split where the micro-degrees end, as both roundings to micro-degrees want it.
-struct FixedPointDecimal {
-  std::uint32_t integer = 0;     // 0 to 999
-  std::uint32_t micro = 0;       // the first six fraction digits, padded with zeros: ".5" is 500000
-  std::uint32_t hundredths = 0;  // the seventh and eighth, padded likewise: ".12345675" has 75
-  bool negative = false;         // a leading '-'; "-0.0000000" is negative
-};
-
-namespace fixed_point_detail {
-
-// Eight bytes, the first in the lowest byte of the word whatever the host's byte order.
-inline std::uint64_t load_word(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  if constexpr (std::endian::native == std::endian::big) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
-    word = swapped;
-  }
-  return word;
-}
-
-// Eight ASCII digits loaded little-endian, the first digit in the lowest byte, as pairs: bytes 0,
-// 2, 4 and 6 of the result hold the values of digits 1-2, 3-4, 5-6 and 7-8 (0 to 99 each).
-constexpr std::uint64_t digit_pairs(std::uint64_t word) {
-  word -= 0x3030303030303030;
-  return word * 10 + (word >> 8);
-}
-
-// The value of the first six of those digits: one multiply puts pair 1 times 10^4 plus pair 3 in
-// the upper half of its product; pair 2 is added times 100.
-constexpr std::uint32_t first_six_digits(std::uint64_t pairs) {
-  return static_cast<std::uint32_t>(((pairs & 0x000000FF000000FF) * 0x0000271000000001) >> 32) +
-         static_cast<std::uint32_t>((pairs >> 16) & 0xFF) * 100;
-}
-
-// The value of the last two.
-constexpr std::uint32_t last_two_digits(std::uint64_t pairs) {
-  return static_cast<std::uint32_t>((pairs >> 48) & 0xFF);
-}
-
-// The value of four ASCII digits loaded little-endian, the first digit in the lowest byte.
-constexpr std::uint32_t four_digits_value(std::uint32_t word) {
-  word -= 0x30303030;
-  word = word * 10 + (word >> 8);
-  return (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
-}
-
-}  // namespace fixed_point_detail
-
-// True, with the digits in `out`, when the whole text has that shape (every such text is a
-// number parse_decimal accepts, of the value fixed_point_value gives). False for any other text,
-// which parse_decimal must then decide. Two word loads inside the text and no loop: the
-// branches do not depend on the digit counts, which vary from number to number.
-inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
-  using namespace fixed_point_detail;
-  const char* const p = text.data();
-  const std::size_t n = text.size();
-  if (n - 8 > 5) return false;  // 8 to 13 bytes
-  const std::uint64_t head = load_word(p);
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t dots = head ^ 0x2E2E2E2E2E2E2E2E;
-  const std::uint64_t dot_bytes = ~(((dots & low7) + low7) | dots | low7);  // exact: no carries
-  if (dot_bytes == 0) return false;
-  const auto dot = static_cast<std::size_t>(std::countr_zero(dot_bytes)) / 8;  // the first '.'
-  const auto first = static_cast<unsigned char>(head);
-  const std::size_t sign = static_cast<std::size_t>(first == '-') | static_cast<std::size_t>(first == '+');
-  const std::size_t integer_digits = dot - sign;  // wraps when the point comes first
-  const std::size_t fraction_digits = n - dot - 1;
-  if (integer_digits - 1 > 2 || fraction_digits - 1 > 7) return false;
-  // The (at most four) bytes in front of the point moved to the top of a 32-bit word, '0's below
-  // the integer digits as leading zeros.
-  const std::uint32_t lead = (std::uint32_t{1} << (8 * (4 - integer_digits))) - 1;  // shift 8..24
-  const std::uint32_t before_point = static_cast<std::uint32_t>(head) << (8 * (4 - dot));  // dot is 1..4
-  const std::uint32_t integer = (before_point & ~lead) | (0x30303030 & lead);
-  // The last bytes of the text, the fraction, moved to the bottom of a word, '0's above them.
-  const std::size_t unused = 8 - fraction_digits;
-  const std::uint64_t fraction =
-      (load_word(p + n - 8) >> (8 * unused)) | (0x3030303030303030 & ~(~std::uint64_t{0} >> (8 * unused)));
-  // Both words all digits: no byte below '0' or above '9'.
-  constexpr std::uint64_t zeros = 0x3030303030303030;
-  const std::uint32_t integer_faults = (integer + 0x46464646) | (integer - 0x30303030);
-  if (((integer_faults | (fraction + 0x4646464646464646) | (fraction - zeros)) & 0x8080808080808080) != 0) {
-    return false;
-  }
-  const std::uint64_t pairs = digit_pairs(fraction);
-  out.integer = four_digits_value(integer);
-  out.micro = first_six_digits(pairs);
-  out.hundredths = last_two_digits(pairs);
-  out.negative = first == '-';
-  return true;
-}
-
-// The number's digits as one integer, its value times 10^8: below 10^11.
-inline std::uint64_t fixed_point_digits(const FixedPointDecimal& number) {
-  return std::uint64_t{number.integer * 1000000 + number.micro} * 100 + number.hundredths;  // the sum is below 10^9
-}
-
-// The value parse_decimal gives for such a text: its digits are below 2^53 and 10^8 is exact, so
-// the one division rounds once, correctly (Clinger's case), and the result is the same binary64
-// value, whatever the number of fraction digits was.
-inline double fixed_point_magnitude(const FixedPointDecimal& number) {
-  return static_cast<double>(fixed_point_digits(number)) / 1e8;
-}
-
-inline double fixed_point_value(const FixedPointDecimal& number) {
-  const double magnitude = fixed_point_magnitude(number);
-  return number.negative ? -magnitude : magnitude;
-}
+// parse_decimal_plain without the fixed-point shortcut (read_fixed_point): the tests hold that
+// shortcut against it.
+ParsedDecimal parse_decimal_in_general(std::string_view text);
 
 }  // namespace quorvela

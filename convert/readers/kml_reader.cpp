@@ -170,18 +170,8 @@ class CoordinateCollector {
 
   // The first two pieces of a tuple: a record, or one more rejected tuple.
   void add_pair(std::string_view longitude_text, std::string_view latitude_text) {
-    // The usual coordinates are read and rounded in integers, binary64 deciding only ties; the
-    // same records come out (see scale_rounded of a FixedPointDecimal).
-    FixedPointDecimal fixed_longitude;
-    FixedPointDecimal fixed_latitude;
-    if (read_fixed_point(longitude_text, fixed_longitude) && read_fixed_point(latitude_text, fixed_latitude)) {
-      result_.points.append(scale_rounded(fixed_latitude), scale_rounded(fixed_longitude));
-      return;
-    }
-    const ParsedDecimal longitude = parse_decimal_fields(longitude_text);
-    const ParsedDecimal latitude = parse_decimal_fields(latitude_text);
-    if (longitude.ok && latitude.ok) {
-      result_.points.append(scale_rounded(latitude.value), scale_rounded(longitude.value));
+    if (ScaledPair pair; read_pair(longitude_text, latitude_text, round_to_micro_degrees, pair)) {
+      result_.points.append(pair.latitude, pair.longitude);
     } else {
       ++result_.error_count;
     }

@@ -38,20 +38,12 @@ ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
 
     const std::string_view longitude_text = trim_white_space(line.substr(0, comma_at));
     const std::string_view latitude_text = trim_white_space(second);
-    // The usual coordinates are read and truncated in integers (see scale_truncated of a
-    // FixedPointDecimal); the same records come out.
-    FixedPointDecimal fixed_longitude;
-    FixedPointDecimal fixed_latitude;
-    if (read_fixed_point(longitude_text, fixed_longitude) && read_fixed_point(latitude_text, fixed_latitude)) {
-      points.append(scale_truncated(fixed_latitude), scale_truncated(fixed_longitude));
-      continue;
+    // The first piece, the longitude, decides the error when both are bad.
+    ScaledPair pair;
+    if (!read_pair(longitude_text, latitude_text, truncate_to_micro_degrees, pair)) {
+      return unexpected(ConversionError::from_float(pair.error));
     }
-    // The first piece decides the error when both are bad.
-    const ParsedDecimal longitude = parse_decimal_fields(longitude_text);
-    if (!longitude.ok) return unexpected(ConversionError::from_float(longitude.error));
-    const ParsedDecimal latitude = parse_decimal_fields(latitude_text);
-    if (!latitude.ok) return unexpected(ConversionError::from_float(latitude.error));
-    points.append(scale_truncated(latitude.value), scale_truncated(longitude.value));
+    points.append(pair.latitude, pair.longitude);
   }
 }
 

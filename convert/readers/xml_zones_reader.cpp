@@ -25,8 +25,6 @@ struct ZoneValues {
 
 constexpr std::array<std::string_view, 2> zone_value_names{"lat", "lon"};
 
-bool found(std::string_view value) { return value.data() != nullptr; }
-
 void read_zone_values(const XmlEvent& zone, ZoneValues& values) {
   const auto [lat, lon] = first_attribute_values(zone, zone_value_names);
   values = ZoneValues{lat, lon};
@@ -34,15 +32,6 @@ void read_zone_values(const XmlEvent& zone, ZoneValues& values) {
 
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
 constexpr std::uint64_t input_bytes_per_zone = 32;
-
-// The rule decodes the value as UTF-8 (invalid bytes becoming U+FFFD) before parsing it. The
-// number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way (the
-// decode changes only such values, and U+FFFD never parses), and an ASCII value decodes to
-// itself: parsing the raw bytes gives the same result without the decode or its check.
-ParsedDecimal degrees(std::string_view raw) {
-  if (!found(raw)) return ParsedDecimal{};
-  return parse_decimal_fields(raw);
-}
 
 }  // namespace
 
@@ -65,19 +54,12 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     if (tag.kind != XmlEventKind::empty_element || !is_name(tag.name, "Zone")) continue;
     ZoneValues values;
     read_zone_values(tag, values);
-    // The usual coordinates are read and truncated in integers, binary64 deciding only whole
-    // products; the same records come out (see scale_truncated of a FixedPointDecimal).
-    FixedPointDecimal fixed_latitude;
-    FixedPointDecimal fixed_longitude;
-    if (read_fixed_point(values.lat, fixed_latitude) && read_fixed_point(values.lon, fixed_longitude)) {
-      zones.points.append(scale_truncated(fixed_latitude), scale_truncated(fixed_longitude));
-      continue;
-    }
-    const ParsedDecimal latitude = degrees(values.lat);
-    const ParsedDecimal longitude = degrees(values.lon);
-    if (latitude.ok && longitude.ok) {
-      zones.points.append(scale_truncated(latitude.value), scale_truncated(longitude.value));
-    }
+    // The rule decodes a value as UTF-8 (invalid bytes becoming U+FFFD) before parsing it. The
+    // number syntax is ASCII only, so a value with any byte at or above 0x80 fails either way,
+    // and an ASCII value decodes to itself: the raw bytes give the same result without the
+    // decode. A missing value (no data) fails as an empty one does.
+    ScaledPair pair;
+    if (read_pair(values.lon, values.lat, truncate_to_micro_degrees, pair)) zones.points.append(pair.latitude, pair.longitude);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "convert/text/white_space.h"
+#include "convert/text/word_load.h"
 
 #if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)) && !defined(QUORVELA_SCAN_PORTABLE)
 #define QUORVELA_SCAN_SSE2 1
@@ -63,19 +64,6 @@ struct Block {
 
 constexpr std::uint64_t ones = 0x0101010101010101ull;
 constexpr std::uint64_t high_bits = 0x8080808080808080ull;
-
-constexpr std::uint64_t byte_swap(std::uint64_t w) {
-  std::uint64_t r = 0;
-  for (int i = 0; i < 8; ++i) r = (r << 8) | ((w >> (8 * i)) & 0xFF);
-  return r;
-}
-
-inline std::uint64_t load_word(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  if constexpr (std::endian::native == std::endian::big) w = byte_swap(w);
-  return w;
-}
 
 inline Block load(const char* p) { return {load_word(p), load_word(p + 8)}; }
 inline Block either(Block a, Block b) { return {a.low | b.low, a.high | b.high}; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert/conversion_error.h"
+#include "convert/number/fixed_point.h"
 #include "convert/number/scale.h"
 
 namespace quorvela {
@@ -80,7 +81,7 @@ TEST(ParseDecimal, RejectsEverythingElseAsInvalid) {
   EXPECT_EQ(ConversionError::from_float(FloatError::invalid).display_text(), "invalid float literal");
 }
 
-TEST(ParseDecimal, TheFieldsFormCarriesTheSameOutcomes) {
+TEST(ParseDecimal, ThePlainFormCarriesTheSameOutcomes) {
   const struct {
     std::string_view text;
     bool ok;
@@ -93,7 +94,7 @@ TEST(ParseDecimal, TheFieldsFormCarriesTheSameOutcomes) {
       {"75.01905x3", false, 0, FloatError::invalid},
   };
   for (const auto& c : cases) {
-    const ParsedDecimal parsed = parse_decimal_fields(c.text);
+    const ParsedDecimal parsed = parse_decimal_plain(c.text);
     ASSERT_EQ(parsed.ok, c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(parsed.value, c.value) << c.text;
@@ -233,7 +234,7 @@ TEST_F(StrtodDifferential, AgreesOnShortNumbersOfTheExactFastPath) {
   EXPECT_EQ(*parse_decimal("9007199254740993e-3"), std::strtod("9007199254740993e-3", nullptr));
 }
 
-// ---- The fixed-point path against the full one. ----
+// ---- The fixed-point path against the general one. ----
 
 // The shape read_fixed_point takes, spelled out byte by byte.
 bool has_fixed_point_shape(std::string_view text) {
@@ -249,7 +250,7 @@ bool has_fixed_point_shape(std::string_view text) {
   return i == text.size() && fraction_digits >= 1 && fraction_digits <= 8;
 }
 
-// Every text the fast path takes must be one parse_decimal accepts, with the same binary64 value
+// Every text the fast path takes must be one the general path accepts, with the same binary64 value
 // bit for bit and the same rounded and truncated micro-degrees; and it must take exactly the texts
 // of its shape.
 void expect_fixed_point_agrees(const std::string& text) {
@@ -257,7 +258,7 @@ void expect_fixed_point_agrees(const std::string& text) {
   const bool taken = read_fixed_point(text, fixed);
   ASSERT_EQ(taken, has_fixed_point_shape(text)) << text;
   if (!taken) return;
-  const ParsedDecimal full = parse_decimal_fields(text);
+  const ParsedDecimal full = parse_decimal_in_general(text);
   ASSERT_TRUE(full.ok) << text;
   ASSERT_EQ(std::bit_cast<std::uint64_t>(fixed_point_value(fixed)), std::bit_cast<std::uint64_t>(full.value)) << text;
   ASSERT_EQ(scale_rounded(fixed), scale_rounded(full.value)) << text;
