@@ -26,10 +26,13 @@ using testing::write_file;
 
 using testing::utf8;
 
-std::string not_a_file_text() { return platform::system_message(ERROR_INVALID_PARAMETER) + " (os error 87)"; }
+std::string os_error_text_of(DWORD code) {
+  return platform::system_message(code) + " (os error " + std::to_string(code) + ")";
+}
 
 // A folder or a device is not input: the open fails, nothing is read, and reading NUL as an
-// empty file cannot wipe the previous output with a false success.
+// empty file cannot wipe the previous output with a false success. A folder is refused as
+// Windows refuses it elsewhere (access denied), a device as not a file (invalid parameter).
 TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
@@ -38,15 +41,20 @@ TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput
   const struct {
     std::string input;
     Conversion convert;
-  } cases[] = {{dir.at("folder.kml"), convert_kml}, {dir.at("folder.txt"), convert_txt},
-               {dir.at("folder.xml"), convert_xml}, {"NUL", convert_kml},
-               {"NUL", convert_txt},                {"NUL", convert_xml},
-               {dir.at("folder.kmz"), convert_kmz}, {"NUL", convert_kmz}};
+    DWORD code;
+  } cases[] = {{dir.at("folder.kml"), convert_kml, ERROR_ACCESS_DENIED},
+               {dir.at("folder.txt"), convert_txt, ERROR_ACCESS_DENIED},
+               {dir.at("folder.xml"), convert_xml, ERROR_ACCESS_DENIED},
+               {dir.at("folder.kmz"), convert_kmz, ERROR_ACCESS_DENIED},
+               {"NUL", convert_kml, ERROR_INVALID_PARAMETER},
+               {"NUL", convert_txt, ERROR_INVALID_PARAMETER},
+               {"NUL", convert_xml, ERROR_INVALID_PARAMETER},
+               {"NUL", convert_kmz, ERROR_INVALID_PARAMETER}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     const auto result = c.convert(c.input, dir.directory());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().display_text(), not_a_file_text());
+    EXPECT_EQ(result.error().display_text(), os_error_text_of(c.code));
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
 }
