@@ -9,6 +9,8 @@
 # generated on the host (done here once, as root or through sudo). Sets dialog_title.
 use_wine_locale() {
   wine_locale=$1
+  # The host's tools keep sorting names byte by byte, whatever LANG Wine is given.
+  export LC_COLLATE=C
   case "$wine_locale" in
     C.UTF-8) dialog_title=Open ;;
     ru_RU.UTF-8) dialog_title=Открыть; ensure_locale ru_RU UTF-8 ;;
@@ -40,8 +42,10 @@ start_wine_prefix_in() {
   else
     "$wineserver" -p </dev/null >/dev/null 2>&1
   fi
-  [ "$wine_locale" != C.UTF-8 ] || return 0
-  timeout 120 "$wine" wineboot -u </dev/null >/dev/null 2>&1 || fail "wineboot did not update the prefix for $wine_locale"
+  # wineboot starts the prefix's services again, away from the output of whatever runs first.
+  local update=()
+  [ "$wine_locale" = C.UTF-8 ] || update=(-u)
+  timeout 120 "$wine" wineboot "${update[@]}" </dev/null >/dev/null 2>&1 || fail "wineboot did not start the prefix in $wine_locale"
 }
 # Whether Wine refuses to write a read-only file here (it cannot when its server may write any).
 wine_read_only_enforced() {
