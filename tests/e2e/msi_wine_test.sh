@@ -160,10 +160,14 @@ data="$work/Данные зоны"
 make_inputs "$data" points.txt
 start_xvfb 1280x1024x24
 start_window_manager
-# start /wait: Wine's shell opens the shortcut as Explorer would, and waits for the program.
+# Wine's shell opens the shortcut as Explorer would. start returns at once for a shortcut (the
+# shell hands it no process to wait for), so the program is followed by its window's pid.
 (cd "$work" && exec "$wine" start /wait "$shortcut" >"$work/app.out" 2>"$work/app.err") &
-app_pid=$!
-find_main_window 60
+start_pid=$!
+find_main_window 90
+app_pid=$(xdotool getwindowpid "$main" 2>/dev/null) || fail "the window has no _NET_WM_PID"
+[[ "$(cat "/proc/$app_pid/comm" 2>/dev/null)" == quorvela* ]] || fail "the window's process $app_pid is $(cat "/proc/$app_pid/comm" 2>/dev/null)"
+wait "$start_pid" || fail "start with the shortcut ended with status $?"
 capture=$main
 status_wait=20
 int_file_wait=20
@@ -173,8 +177,9 @@ click "${kml_button[@]}"
 choose_file "$data/ZONE.KML"
 converted_to green "$kml_bytes"
 wmctrl -i -c "$main"
-wait_for_exit 30
-expect_exit_status_0
+# Not this shell's child: its exit status cannot be read, only that it ends.
+wait_for 30 app_exited || fail "the program did not end after its window was closed"
+app_pid=""
 [ ! -e "$installed/CE0001.INT" ] || fail "CE0001.INT was written into Program Files"
 
 step "a package of the same version, built again, replaces this one: one entry"
@@ -212,7 +217,7 @@ rc=$(msiexec /i "$(windows_path "$msi")" /qn /l*v 'C:\downgrade.log')
 # 1603, the installation failed, as its low byte.
 [ "$rc" = 67 ] || fail "installing $version over $next_version ended with $rc, not 1603"
 tr -d '\r' <"$(unix_path 'C:\downgrade.log')" | grep -q "WIX_DOWNGRADE_DETECTED = $next_code" ||
-  fail "the refusal was not the downgrade's: $(tail -n 20 "$(unix_path 'C:\downgrade.log')")"
+  fail "the refusal was not the downgrade's (expected WIX_DOWNGRADE_DETECTED = $next_code): $(grep -a 'DETECTED\|Found application\|LaunchConditions' "$(unix_path 'C:\downgrade.log')")"
 [ "$(our_entries)" = "$next_code $next_version" ] || fail "after the refused downgrade the entries are: $(our_entries)"
 grep -q "Quorvela $next_version " "$installed/README.txt" || fail "the refused downgrade changed the README"
 

@@ -9,11 +9,10 @@
 # generated on the host (done here once, as root or through sudo). Sets dialog_title.
 use_wine_locale() {
   wine_locale=$1
-  # The host's tools keep sorting names byte by byte, whatever LANG Wine is given.
-  export LC_COLLATE=C
   case "$wine_locale" in
     C.UTF-8) dialog_title=Open ;;
-    ru_RU.UTF-8) dialog_title=Открыть; ensure_locale ru_RU UTF-8 ;;
+    # The host's tools keep sorting names as in C.UTF-8, by their bytes.
+    ru_RU.UTF-8) dialog_title=Открыть; ensure_locale ru_RU UTF-8; export LC_COLLATE=C.UTF-8 ;;
     *) fail "no Wine locale '$wine_locale' is known to the tests" ;;
   esac
 }
@@ -33,19 +32,18 @@ ensure_locale() {
 # opens the files runs without root's right to write any file (CAP_DAC_OVERRIDE), so a read-only
 # file is refused as on Windows; where that right cannot be dropped, wine_read_only_enforced says so.
 start_wine_prefix_in() {
-  start_wine_prefix "$1"
-  "$wineserver" -k >/dev/null 2>&1 || true
-  wait_for 20 wine_server_gone || fail "the Wine server did not stop"
-  export LANG=$wine_locale
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=$wine_locale  # no Mono or Gecko prompts
+  unset LC_ALL
+  mkdir -p "$WINEPREFIX"
   if [ "$(id -u)" -eq 0 ] && setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
     setpriv --bounding-set=-dac_override,-dac_read_search "$wineserver" -p </dev/null >/dev/null 2>&1
   else
     "$wineserver" -p </dev/null >/dev/null 2>&1
   fi
-  # wineboot starts the prefix's services again, away from the output of whatever runs first.
-  local update=()
-  [ "$wine_locale" = C.UTF-8 ] || update=(-u)
-  timeout 120 "$wine" wineboot "${update[@]}" </dev/null >/dev/null 2>&1 || fail "wineboot did not start the prefix in $wine_locale"
+  timeout 120 "$wine" wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set up the prefix in $wine_locale"
+  # Windows keeps Tahoma in its Fonts folder; Wine keeps its own outside the prefix.
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 # Whether Wine refuses to write a read-only file here (it cannot when its server may write any).
 wine_read_only_enforced() {
