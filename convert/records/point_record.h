@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/text/word_load.h"
+
 namespace quorvela {
 
 struct PointRecord {
@@ -33,9 +35,7 @@ inline void store_le32(std::byte* out, std::int32_t value) {
 }
 
 inline std::int32_t load_le32(const std::byte* in) {
-  const auto bits = static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-                    static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-  return static_cast<std::int32_t>(bits);
+  return static_cast<std::int32_t>(load_little_endian<std::uint32_t>(reinterpret_cast<const char*>(in)));
 }
 
 }  // namespace record_bytes
