@@ -1,6 +1,7 @@
 #include "convert/conversion.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -12,9 +13,21 @@
 namespace quorvela {
 namespace {
 
-// `read` is called with the open input file; it returns the ReadResult.
+// The summary of what was read, its file size still to be filled in; the range of the records
+// is taken here, once, for every form.
+ConversionSummary summary_of(CollectedPoints& collected) {
+  collected.account.range = range_of_records(collected.points.bytes());
+  return ConversionSummary{.point_count = collected.point_count(),
+                           .error_count = collected.error_count,
+                           .file_size = 0,
+                           .account = std::move(collected.account)};
+}
+
+// `read` is called with the open input file; it returns the ReadResult. Without an output
+// directory nothing is written, and file_size is the size the output would have.
 template <class Read>
-ConversionResult read_and_write(std::string_view input_path, std::string_view output_directory, Read read) {
+ConversionResult read_and_write(std::string_view input_path, std::optional<std::string_view> output_directory,
+                                Read read) {
   auto opened = platform::open_for_reading(input_path);
   if (!opened) return unexpected(ConversionError::from_os(opened.error()));
   platform::File input = std::move(*opened);
@@ -26,8 +39,12 @@ ConversionResult read_and_write(std::string_view input_path, std::string_view ou
   (void)input.close();
   if (!collected) return unexpected(std::move(collected).error());
 
-  ConversionSummary summary{.point_count = collected->point_count(), .error_count = collected->error_count};
-  auto size = write_output_file(std::move(collected->points), output_directory);
+  ConversionSummary summary = summary_of(*collected);
+  if (!output_directory) {
+    summary.file_size = collected->points.byte_size();
+    return summary;
+  }
+  auto size = write_output_file(std::move(collected->points), *output_directory);
   if (!size) return unexpected(std::move(size).error());
   summary.file_size = *size;
   return summary;
@@ -37,7 +54,7 @@ ConversionResult read_and_write(std::string_view input_path, std::string_view ou
 // memory, the conversion fails with the system's own text for that, and since the output is
 // written only after the whole input has been read, the previous "CE0001.INT" stays.
 template <class Read>
-ConversionResult convert_guarded(std::string_view input_path, std::string_view output_directory, Read read) {
+ConversionResult convert_guarded(std::string_view input_path, std::optional<std::string_view> output_directory, Read read) {
   try {
     return read_and_write(input_path, output_directory, read);
   } catch (const std::bad_alloc&) {
@@ -45,7 +62,8 @@ ConversionResult convert_guarded(std::string_view input_path, std::string_view o
   }
 }
 
-ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, InputReader read) {
+ConversionResult convert_file(std::string_view input_path, std::optional<std::string_view> output_directory,
+                              InputReader read) {
   return convert_guarded(input_path, output_directory, [read](platform::File& input) {
     const auto input_size = platform::file_size(input);  // a hint only: without it the buffer just grows
     FileSource source(input);
@@ -54,7 +72,8 @@ ConversionResult convert_file(std::string_view input_path, std::string_view outp
 }
 
 // An archive is read from its end, so its size is needed, not only hinted.
-ConversionResult convert_file(std::string_view input_path, std::string_view output_directory, RandomAccessReader read) {
+ConversionResult convert_file(std::string_view input_path, std::optional<std::string_view> output_directory,
+                              RandomAccessReader read) {
   return convert_guarded(input_path, output_directory, [read](platform::File& input) -> ReadResult {
     const auto input_size = platform::file_size(input);
     if (!input_size) return unexpected(ConversionError::from_os(input_size.error()));
@@ -67,6 +86,10 @@ ConversionResult convert_file(std::string_view input_path, std::string_view outp
 
 ConversionResult convert(const InputFormat& format, std::string_view input_path, std::string_view output_directory) {
   return std::visit([&](auto read) { return convert_file(input_path, output_directory, read); }, format.read);
+}
+
+ConversionResult inspect(const InputFormat& format, std::string_view input_path) {
+  return std::visit([&](auto read) { return convert_file(input_path, std::nullopt, read); }, format.read);
 }
 
 }  // namespace quorvela

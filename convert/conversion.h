@@ -17,4 +17,8 @@ struct InputFormat;
 [[nodiscard]] ConversionResult convert(const InputFormat& format, std::string_view input_path,
                                        std::string_view output_directory);
 
+// Reads the file as convert does and writes nothing: the summary is what convert would write,
+// its file_size the size "CE0001.INT" would have.
+[[nodiscard]] ConversionResult inspect(const InputFormat& format, std::string_view input_path);
+
 }  // namespace quorvela

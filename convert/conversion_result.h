@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "convert/conversion_account.h"
 #include "convert/conversion_error.h"
 #include "convert/expected.h"
 
@@ -13,6 +14,7 @@ struct ConversionSummary {
   std::uint64_t point_count = 0;  // records written
   std::uint64_t error_count = 0;  // coordinate tuples rejected (counted by KML and KMZ only)
   std::uint64_t file_size = 0;    // size of "CE0001.INT" as the file system reports it
+  ConversionAccount account{};    // what the reader saw; the status texts do not use it
 
   friend bool operator==(const ConversionSummary&, const ConversionSummary&) = default;
 };

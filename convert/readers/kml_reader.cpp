@@ -10,7 +10,9 @@
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
 #include "convert/text/byte_classes.h"
+#include "convert/readers/kml_parts.h"
 #include "convert/text/byte_scan.h"
+#include "convert/text/line_feeds.h"
 #include "convert/text/white_space.h"
 #include "convert/xml/pull_reader.h"
 #include "convert/xml/unescape.h"
@@ -76,14 +78,14 @@ class CoordinateCollector {
       const unsigned end = scan::first_span_bit(ends);  // below 64
       const scan::SpanMask tuple_commas = commas & rest & scan::below(end);
       if (tuple_commas == 0) {
-        ++result_.error_count;
+        reject(text.data() + at + start, text.data() + at + end);
       } else {
         const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
         const unsigned first_comma = scan::first_span_bit(tuple_commas);
         const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
         const char* const window_bytes = text.data() + at;  // the pieces lie inside the window
         add_pair(std::string_view(window_bytes + start, first_comma - start),
-                 std::string_view(window_bytes + first_comma + 1, latitude_end - first_comma - 1));
+                 std::string_view(window_bytes + first_comma + 1, latitude_end - first_comma - 1), window_bytes + end);
       }
       rest &= ~scan::below(end);
     }
@@ -161,24 +163,82 @@ class CoordinateCollector {
   void add_tuple(std::string_view text, std::size_t start, std::size_t end, std::size_t first_comma,
                  std::size_t second_comma) {
     if (first_comma == npos) {
-      ++result_.error_count;
+      reject(text.data() + start, text.data() + end);
       return;
     }
     const std::size_t latitude_end = second_comma == npos ? end : second_comma;
-    add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1));
+    add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1),
+             text.data() + end);
   }
 
-  // The first two pieces of a tuple: a record, or one more rejected tuple.
-  void add_pair(std::string_view longitude_text, std::string_view latitude_text) {
+  // The first two pieces of a tuple ending at tuple_end: a record, or one more rejected tuple.
+  void add_pair(std::string_view longitude_text, std::string_view latitude_text, const char* tuple_end) {
     if (ScaledPair pair; read_pair(longitude_text, latitude_text, round_to_micro_degrees, pair)) {
       result_.points.append(pair.latitude, pair.longitude);
     } else {
-      ++result_.error_count;
+      reject(longitude_text.data(), tuple_end);
     }
   }
 
+  // The tuple [start, end) of the current text gave no record. Out of the loops: it is rare,
+  // and only the first few are kept with their line.
+  [[gnu::noinline]] void reject(const char* start, const char* end) {
+    ++result_.error_count;
+    result_.account.passed.note(std::string_view(start, static_cast<std::size_t>(end - start)), [&] {
+      return text_line() + count_line_feeds(std::string_view(text_start_, static_cast<std::size_t>(start - text_start_)));
+    });
+  }
+
+  // The line the current text begins on: the reader stands just after its raw bytes.
+  std::uint64_t text_line() {
+    if (text_line_ == 0) text_line_ = reader_->place().line - count_line_feeds(raw_text_);
+    return text_line_;
+  }
+
+ public:
+  // The text about to be added: its raw bytes as the reader gave them (trailing white space
+  // included) and where the unescaped text starts. A reference in the text that unescapes to
+  // a line break is not one in the file, so it may make the lines after it later.
+  void begin_text(const XmlPullReader& reader, std::string_view raw_text, const char* text_start) {
+    reader_ = &reader;
+    raw_text_ = raw_text;
+    text_start_ = text_start;
+    text_line_ = 0;  // counted when first needed
+  }
+
+  std::uint64_t record_count() const { return result_.points.record_count(); }
+  std::uint64_t error_count() const { return result_.error_count; }
+  ConversionAccount& account() { return result_.account; }
+
+ private:
   CollectedPoints result_;
+  const XmlPullReader* reader_ = nullptr;
+  std::string_view raw_text_;
+  const char* text_start_ = nullptr;
+  std::uint64_t text_line_ = 0;
 };
+
+// The coordinates text: its records and rejected tuples become the next part.
+Expected<std::monostate, ConversionError> read_coordinates(const XmlPullReader& reader, const XmlEvent& event,
+                                                           const std::string& event_buffer, std::string& unescaped,
+                                                           CoordinateCollector& collector, KmlParts& parts) {
+  auto text = unescape_xml_text(event.content, unescaped);
+  if (!text) return unexpected(ConversionError::from_unescape(std::move(text).error()));
+  const std::uint64_t first = collector.record_count();
+  const std::uint64_t rejected = collector.error_count();
+  collector.begin_text(reader, event_buffer, text->data());
+  collector.add_text(*text);
+  parts.coordinates_read(first, collector.record_count() - first, collector.error_count() - rejected,
+                         collector.account());
+  return std::monostate{};
+}
+
+// A name whose references do not unescape names nothing; the conversion does not depend on it.
+void take_name(const XmlEvent& event, std::string& unescaped, CoordinateCollector& collector, KmlParts& parts) {
+  if (event.kind == XmlEventKind::cdata) return parts.take_name(event.content, collector.account());
+  auto text = unescape_xml_text(event.content, unescaped);
+  parts.take_name(text ? std::string_view(*text) : std::string_view(), collector.account());
+}
 
 }  // namespace
 
@@ -187,21 +247,33 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
   std::string event_buffer;
   std::string unescaped;
   CoordinateCollector collector(input_size);
+  KmlParts parts;
+  collector.account().passed.kind = ItemKind::tuple;
   bool coordinates_pending = false;
   for (;;) {
     auto event = reader.read_event(event_buffer);
     if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
     switch (event->kind) {
       case XmlEventKind::start_tag:
-        if (is_coordinates_element(event->name)) coordinates_pending = true;
+        if (is_coordinates_element(event->name)) {
+          coordinates_pending = true;
+          parts.coordinates_start(reader);
+        } else {
+          parts.start_tag(reader, event->name);
+        }
         break;
+      case XmlEventKind::end_tag: parts.end_tag(); break;
       case XmlEventKind::text:
         if (coordinates_pending) {
-          auto text = unescape_xml_text(event->content, unescaped);
-          if (!text) return unexpected(ConversionError::from_unescape(std::move(text).error()));
-          collector.add_text(*text);
+          auto read = read_coordinates(reader, *event, event_buffer, unescaped, collector, parts);
+          if (!read) return unexpected(std::move(read).error());
           coordinates_pending = false;
+        } else if (parts.awaits_name()) {
+          take_name(*event, unescaped, collector, parts);
         }
+        break;
+      case XmlEventKind::cdata:
+        if (parts.awaits_name()) take_name(*event, unescaped, collector, parts);
         break;
       case XmlEventKind::end_of_file: return collector.take();
       default: break;  // other markup counts for nothing, but the reader has checked it

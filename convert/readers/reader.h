@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "convert/byte_source.h"
+#include "convert/conversion_account.h"
 #include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/random_access_source.h"
@@ -15,6 +16,7 @@ namespace quorvela {
 struct CollectedPoints {
   PointBuffer points;
   std::uint64_t error_count = 0;  // tuples rejected (KML, so KMZ too)
+  ConversionAccount account{};    // what the reader saw; its range is filled by the pipeline
 
   std::uint64_t point_count() const { return points.record_count(); }
 };

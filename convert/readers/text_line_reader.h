@@ -13,6 +13,7 @@
 #include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/platform/file.h"
+#include "convert/text/line_feeds.h"
 
 namespace quorvela {
 
@@ -55,6 +56,13 @@ class TextLineReader {
     return next_line_in_general();
   }
 
+  // The 1-based number of the line next_line returned last. Counted from the buffer on each
+  // call (the lines of earlier buffers once per refill), so for the few lines noted.
+  std::uint64_t line_number() const;
+
+  // Once next_line has returned nothing: the number of lines in the input.
+  std::uint64_t line_count() const { return dropped_lines_ + (ends_open_ ? 1 : 0); }
+
  private:
   using LineResult = Expected<std::optional<std::string_view>, LineReadError>;
 
@@ -71,6 +79,8 @@ class TextLineReader {
   bool buffer_is_ascii_ = false;    // then lines wholly inside buffer_ need no UTF-8 check
   bool at_end_ = false;             // the source has reported its end; it is not read again
   std::string long_line_;           // lines that span refills
+  std::uint64_t dropped_lines_ = 0; // LF bytes in the buffers read before this one
+  bool ends_open_ = false;          // the last byte read so far is not an LF
 };
 
 }  // namespace quorvela

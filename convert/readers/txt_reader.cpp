@@ -16,6 +16,13 @@ namespace {
 // A pair with six decimals and its line end takes about 20 bytes.
 constexpr std::uint64_t input_bytes_per_pair = 16;
 
+// A line that is not a data line: counted unless it is blank, since blank lines carry nothing
+// an operator could miss. Out of the loop, as such lines are few.
+[[gnu::noinline]] void note_passed_line(std::string_view line, const TextLineReader& lines, PassedItems& passed) {
+  if (trim_white_space(line).empty()) return;
+  passed.note(line, [&] { return lines.line_number(); });
+}
+
 }  // namespace
 
 ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
@@ -23,18 +30,29 @@ ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
   CollectedPoints collected;
   PointBuffer& points = collected.points;
   points.reserve_for_input(input_size, input_bytes_per_pair);
+  PassedItems& passed = collected.account.passed;
+  passed.kind = ItemKind::line;
   for (;;) {
     auto next = lines.next_line();
     if (!next) return unexpected(to_conversion_error(next.error()));
-    if (!next->has_value()) return collected;
+    if (!next->has_value()) {
+      collected.account.line_count = lines.line_count();
+      return collected;
+    }
     const std::string_view line = **next;
 
-    // Exactly one comma makes a data line; anything else is passed over without a trace.
+    // Exactly one comma makes a data line; anything else is passed over, and counted.
     const char* const comma = find_byte(line, ',');
-    if (comma == nullptr) continue;
+    if (comma == nullptr) {
+      note_passed_line(line, lines, passed);
+      continue;
+    }
     const auto comma_at = static_cast<std::size_t>(comma - line.data());
     const std::string_view second = line.substr(comma_at + 1);
-    if (find_byte(second, ',') != nullptr) continue;
+    if (find_byte(second, ',') != nullptr) {
+      note_passed_line(line, lines, passed);
+      continue;
+    }
 
     const std::string_view longitude_text = trim_white_space(line.substr(0, comma_at));
     const std::string_view latitude_text = trim_white_space(second);

@@ -1,6 +1,6 @@
 // The text pair reader: every line holding exactly one comma is "longitude,latitude"; every
-// other line is passed over. Lines must be well-formed UTF-8 and numbers must parse, otherwise
-// the conversion fails and "CE0001.INT" is left exactly as it was.
+// other line is passed over (counted in the account unless blank). Lines must be well-formed
+// UTF-8 and numbers must parse, otherwise the conversion fails and "CE0001.INT" is left as it was.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // XML zones to "CE0001.INT": every self-closing element named exactly "Zone", at any depth,
 // whose first "lat" and first "lon" attributes parse becomes one record (scale_truncated).
-// A malformed document ends the reading quietly and what was read before it is written; a
-// failure of the operating system while reading fails the conversion and writes nothing.
+// A malformed document ends the reading and what was read before it is written, the place and
+// the reader's text going into the account; a failure of the operating system while reading
+// fails the conversion and writes nothing. Zones that give no record are counted there too.
 #pragma once
 
 #include <cstdint>

@@ -55,7 +55,18 @@ XmlError XmlPullReader::eof_or_io(Fill fill, XmlErrorKind eof_error) const {
   return error;
 }
 
+TextPlace XmlPullReader::place() const { return place_after(dropped_end_, std::string_view(window_.get(), pos_)); }
+
+std::string_view XmlPullReader::open_element(std::size_t index) const {
+  const std::size_t end = index + 1 < open_starts_.size() ? open_starts_[index + 1] : open_names_.size();
+  return std::string_view(open_names_).substr(open_starts_[index], end - open_starts_[index]);
+}
+
+// Once per refill, over bytes read already: the lines are counted at no cost to the scans.
+void XmlPullReader::note_dropped(std::size_t n) { dropped_end_ = place_after(dropped_end_, std::string_view(window_.get(), n)); }
+
 XmlPullReader::Fill XmlPullReader::refill() {
+  note_dropped(end_);
   pos_ = end_ = 0;
   return ensure(1);
 }
@@ -73,6 +84,7 @@ XmlPullReader::Fill XmlPullReader::fill_to(std::size_t n) {
   while (available() < n) {
     if (source_ended_) return Fill::end;
     if (pos_ != 0) {
+      note_dropped(pos_);
       std::memmove(window_.get(), window_.get() + pos_, available());
       end_ -= pos_;
       pos_ = 0;

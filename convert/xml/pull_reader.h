@@ -16,6 +16,7 @@
 #include "convert/byte_source.h"
 #include "convert/expected.h"
 #include "convert/platform/file.h"
+#include "convert/text/line_feeds.h"
 
 namespace quorvela {
 
@@ -93,6 +94,14 @@ class XmlPullReader {
   // making and checks.
   bool read_tag_in_place(XmlEvent& event);
 
+  // Where the reader stands in the input: just after the last event read, or where the error
+  // it returned was found. Counted from the window on each call, so for the few places noted.
+  TextPlace place() const;
+
+  // The open elements, outermost first: depth() of them, the innermost one last.
+  std::size_t depth() const { return open_starts_.size(); }
+  std::string_view open_element(std::size_t index) const;
+
  private:
   // The result of refilling: more bytes, the end of the input, or a failure of the source.
   enum class Fill { more, end, failed };
@@ -131,6 +140,8 @@ class XmlPullReader {
   std::size_t available() const { return end_ - pos_; }
   XmlError failure(XmlErrorKind kind) const;
   XmlError eof_or_io(Fill fill, XmlErrorKind eof_error) const;
+  // Notes the lines of the first n bytes of the window, before they are dropped.
+  void note_dropped(std::size_t n);
 
   ByteSource& source_;
   // read_buffer_size bytes, one for the sentinel, and a block's worth that the 16-byte scans may
@@ -142,6 +153,7 @@ class XmlPullReader {
   bool at_start_ = true;
   bool finished_ = false;
   platform::OsError last_os_error_{};
+  TextPlace dropped_end_;  // the place just after the bytes dropped from the window so far
   // The quotes of the tag being read (offsets in the tag); quote_total_ counts them all.
   std::array<std::size_t, max_kept_quotes> quotes_{};
   std::size_t quote_total_ = 0;

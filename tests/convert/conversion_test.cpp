@@ -11,6 +11,7 @@
 #include "tests/support/out_of_memory.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/summary_counts.h"
 
 namespace quorvela {
 namespace {
@@ -40,7 +41,7 @@ TEST(Convert, TheSummaryCarriesTheReadersCountsWhateverTheFormShows) {
     write_file(dir.path() / "input", "");
     const auto result = convert(format, dir.at("input"), dir.directory());
     ASSERT_TRUE(result) << result.error().display_text();
-    EXPECT_EQ(*result, (ConversionSummary{2, 1, 16})) << format.name;
+    EXPECT_EQ(testing::counts_of(*result), (testing::SummaryCounts{2, 1, 16})) << format.name;
     EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), testing::two_records_hex);
   }
 }

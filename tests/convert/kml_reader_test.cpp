@@ -15,6 +15,7 @@
 #include "tests/support/read_sweep.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/summary_counts.h"
 
 namespace quorvela {
 namespace {
@@ -167,7 +168,7 @@ TEST(ConvertKml, WritesTheRecordsAndReports) {
   write_file(dir.path() / "CE0001.INT", std::string(800, 'x'));
   auto result = convert(kml_format, dir.at("zone.kml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
-  EXPECT_EQ(*result, (ConversionSummary{1, 0, 8}));
+  EXPECT_EQ(testing::counts_of(*result), (testing::SummaryCounts{1, 0, 8}));
   EXPECT_EQ(kml_success_text(*result), "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT");
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "32 C4 52 03 72 00 3E 02");
 }

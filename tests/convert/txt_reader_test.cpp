@@ -20,6 +20,7 @@
 #include "tests/support/read_sweep.h"
 #include "tests/support/sources.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/summary_counts.h"
 
 namespace quorvela {
 namespace {
@@ -267,7 +268,7 @@ TEST(ConvertTxt, WritesTheRecordAndReportsTheBytes) {
   write_file(dir.path() / "points.txt", "30.5,60.25\n");
   const auto result = convert(txt_format, dir.at("points.txt"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
-  EXPECT_EQ(*result, (ConversionSummary{1, 0, 8}));
+  EXPECT_EQ(testing::counts_of(*result), (testing::SummaryCounts{1, 0, 8}));
   EXPECT_EQ(txt_success_text(*result), "Успешно: 8 байт записано -> CE0001.INT");
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), "90 57 97 03 A0 64 D1 01");
 }

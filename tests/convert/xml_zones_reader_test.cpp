@@ -15,6 +15,7 @@
 #include "tests/support/read_sweep.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/summary_counts.h"
 
 namespace quorvela {
 namespace {
@@ -151,7 +152,7 @@ TEST(ConvertXml, WritesTheRecordsAndReports) {
   write_file(dir.path() / "CE0001.INT", std::string(800, 'x'));
   auto result = convert(xml_format, dir.at("zones.xml"), dir.directory());
   ASSERT_TRUE(result) << result.error().display_text();
-  EXPECT_EQ(*result, (ConversionSummary{3, 0, 24}));
+  EXPECT_EQ(testing::counts_of(*result), (testing::SummaryCounts{3, 0, 24}));
   EXPECT_EQ(xml_success_text(*result), "Успешно: 3 точек записано, 24 байт -> CE0001.INT");
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")).substr(0, 23), "4C B2 52 03 09 FD C1 FD");
 }

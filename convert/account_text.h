@@ -1,0 +1,26 @@
+// The account's warnings in the operator's words, one short Russian line each: what the
+// conversion did that the operator may not have meant, though it succeeded. Shared by the
+// window and the command line; a clean file has none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_account.h"
+
+namespace quorvela {
+
+// In this order: several parts in one zone, inner boundaries, passed-over lines or zones,
+// a reading cut short, records out of range. Rejected KML tuples are not among them: the
+// status line counts those already.
+std::vector<std::string> account_warnings(const ConversionAccount& account);
+
+// The Russian word for n of something: one ("часть"), few ("части") or many ("частей").
+std::string_view plural(std::uint64_t n, std::string_view one, std::string_view few, std::string_view many);
+
+// "2, 5, 9": the lines of the kept items.
+std::string kept_lines(const PassedItems& items);
+
+}  // namespace quorvela

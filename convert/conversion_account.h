@@ -1,0 +1,115 @@
+// What a reader saw beside the records it gave: the parts the records came in, what it passed
+// over, where it stopped early, and the range of the records. Bounded whatever the input: parts
+// are counts and offsets, names and texts are capped, and only the first few items are kept.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvela {
+
+// The geometry a KML coordinates element stood in, from the elements around it.
+enum class PartShape : std::uint8_t { point, line_string, outer_boundary, inner_boundary, other };
+inline constexpr std::size_t part_shape_count = 5;
+
+// One coordinates element that gave records: records [first, first + count).
+struct RecordPart {
+  static constexpr std::uint32_t no_name = 0xFFFFFFFF;
+
+  std::uint64_t first = 0;
+  std::uint64_t count = 0;
+  std::uint64_t rejected = 0;      // its tuples that gave no record
+  PartShape shape = PartShape::other;
+  std::uint32_t name = no_name;    // index into ConversionAccount::names
+
+  friend bool operator==(const RecordPart&, const RecordPart&) = default;
+};
+
+// One item passed over: where it stood and its text, cut to max_text_bytes.
+struct PassedItem {
+  std::uint64_t line = 0;
+  std::string text;
+
+  friend bool operator==(const PassedItem&, const PassedItem&) = default;
+};
+
+// What the items are: rejected KML tuples, TXT lines, XML zones.
+enum class ItemKind : std::uint8_t { tuple, line, zone };
+
+// How many items were passed over, and the first max_kept_items of them.
+struct PassedItems {
+  static constexpr std::size_t max_kept_items = 5;
+
+  ItemKind kind = ItemKind::tuple;
+  std::uint64_t count = 0;
+  std::vector<PassedItem> first;
+
+  // Counts one more; keeps it while fewer than max_kept_items are kept. line_of is called only
+  // then, so a reader computes the line only for the items it keeps.
+  template <class LineOf>
+  void note(std::string_view text, LineOf line_of) {
+    ++count;
+    if (first.size() < max_kept_items) keep(line_of(), text);
+  }
+  void keep(std::uint64_t line, std::string_view text);
+
+  friend bool operator==(const PassedItems&, const PassedItems&) = default;
+};
+
+// Where a reading that ended early stopped, and the reader's own text for why.
+struct ReadingStop {
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::string reason;
+
+  friend bool operator==(const ReadingStop&, const ReadingStop&) = default;
+};
+
+// The records' bounding box in millionths of a degree (meaningless with no records), and how
+// many lie beyond ±90° latitude or ±180° longitude.
+struct RecordRange {
+  std::int32_t min_latitude = 0;
+  std::int32_t max_latitude = 0;
+  std::int32_t min_longitude = 0;
+  std::int32_t max_longitude = 0;
+  std::uint64_t beyond = 0;
+
+  friend bool operator==(const RecordRange&, const RecordRange&) = default;
+};
+
+// The range of records stored as the bytes of "CE0001.INT".
+RecordRange range_of_records(std::span<const std::byte> records);
+
+// Longer names and texts are cut on a UTF-8 character boundary.
+inline constexpr std::size_t max_text_bytes = 64;
+std::string capped_text(std::string_view text);
+
+struct ConversionAccount {
+  static constexpr std::size_t max_kept_parts = 4096;
+
+  // KML: the first max_kept_parts parts in record order; part_total and parts_of_shape count
+  // them all, so a record past the last kept part belongs to a part not kept.
+  std::vector<RecordPart> parts;
+  std::uint64_t part_total = 0;
+  std::array<std::uint64_t, part_shape_count> parts_of_shape{};
+  std::vector<std::string> names;  // the kept parts' Placemark names, capped
+
+  PassedItems passed;              // KML tuples, TXT lines or XML zones given no record
+  std::uint64_t line_count = 0;    // TXT: the lines of the input
+  std::optional<ReadingStop> stop; // XML zones: the malformation reading ended at
+  RecordRange range;
+
+  std::uint64_t parts_of(PartShape shape) const { return parts_of_shape[static_cast<std::size_t>(shape)]; }
+  // The name of a kept part, or "" when its Placemark had none.
+  std::string_view name_of(const RecordPart& part) const;
+
+  friend bool operator==(const ConversionAccount&, const ConversionAccount&) = default;
+};
+
+}  // namespace quorvela
