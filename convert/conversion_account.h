@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/records/record_range.h"
+
 namespace quorvela {
 
 // The geometry a KML coordinates element stood in, from the elements around it.
@@ -70,21 +72,6 @@ struct ReadingStop {
 
   friend bool operator==(const ReadingStop&, const ReadingStop&) = default;
 };
-
-// The records' bounding box in millionths of a degree (meaningless with no records), and how
-// many lie beyond ±90° latitude or ±180° longitude.
-struct RecordRange {
-  std::int32_t min_latitude = 0;
-  std::int32_t max_latitude = 0;
-  std::int32_t min_longitude = 0;
-  std::int32_t max_longitude = 0;
-  std::uint64_t beyond = 0;
-
-  friend bool operator==(const RecordRange&, const RecordRange&) = default;
-};
-
-// The range of records stored as the bytes of "CE0001.INT".
-RecordRange range_of_records(std::span<const std::byte> records);
 
 // Longer names and texts are cut on a UTF-8 character boundary.
 inline constexpr std::size_t max_text_bytes = 64;

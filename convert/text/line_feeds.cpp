@@ -15,18 +15,27 @@ namespace {
 template <class Marks>
 std::uint64_t count_marked(std::string_view text, Marks marks) {
   const char* p = text.data();
-  std::size_t left = text.size();
+  std::size_t blocks_left = text.size() / scan::block_size;
   std::uint64_t total = 0;
-  while (left >= scan::block_size) {
-    const std::size_t blocks = std::min<std::size_t>(left / scan::block_size, 255);
-    __m128i counters = _mm_setzero_si128();
-    for (std::size_t i = 0; i < blocks; ++i, p += scan::block_size) {
-      counters = _mm_sub_epi8(counters, marks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+  const auto at = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  while (blocks_left != 0) {
+    // Four blocks a step into two counters, so that the adds do not wait on each other; a
+    // counter takes at most 2 * 127 marks before the fold.
+    const std::size_t steps = std::min<std::size_t>(blocks_left / 4, 127);
+    __m128i a = _mm_setzero_si128();
+    __m128i b = _mm_setzero_si128();
+    for (std::size_t i = 0; i < steps; ++i, p += 4 * scan::block_size) {
+      a = _mm_sub_epi8(a, _mm_add_epi8(marks(at(p)), marks(at(p + scan::block_size))));
+      b = _mm_sub_epi8(b, _mm_add_epi8(marks(at(p + 2 * scan::block_size)), marks(at(p + 3 * scan::block_size))));
     }
-    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    std::size_t done = 4 * steps;
+    if (steps == 0) {  // fewer than four blocks left
+      for (; done != blocks_left; ++done, p += scan::block_size) a = _mm_sub_epi8(a, marks(at(p)));
+    }
+    const __m128i sums = _mm_add_epi64(_mm_sad_epu8(a, _mm_setzero_si128()), _mm_sad_epu8(b, _mm_setzero_si128()));
     total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
              static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    left -= blocks * scan::block_size;
+    blocks_left -= done;
   }
   return total;
 }
