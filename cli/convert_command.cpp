@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/account_printer.h"
 #include "cli/format_names.h"
 #include "cli/standard_streams.h"
 #include "convert/conversion.h"
@@ -82,6 +83,8 @@ int run_convert(const ConvertRequest& request) {
     return exit_failure;
   }
   write_out(format->success_text(*result) + "\n");
+  // The warnings go to standard error, so the status text stays the only line on standard output.
+  write_err(warning_lines(result->account));
   return finish_out(exit_success);
 }
 

@@ -10,6 +10,7 @@
 #include "cli/convert_command.h"
 #include "cli/dump_command.h"
 #include "cli/format_names.h"
+#include "cli/inspect_command.h"
 #include "cli/standard_streams.h"
 #include "convert/records/output_file.h"
 #if defined(_WIN32)
@@ -23,6 +24,8 @@ using namespace quorvela::cli;
 
 struct Arguments {
   ConvertRequest convert;
+  InspectRequest inspect;
+  std::string inspect_form = "text";
   std::string dump_form = "text";
   std::string dump_file{output_file_name};
 };
@@ -58,8 +61,31 @@ void add_convert(CLI::App& app, Arguments& arguments) {
       "  quorvela-cli convert -C out zone.kml\n"
       "  Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT\n"
       "\n"
+      "Warnings (several parts in one zone, an inner boundary, skipped lines or zones, reading\n"
+      "cut short, points beyond ±90°/±180°) go to standard error, one per line after\n"
+      "\"предупреждение: \"; they do not change the exit status.\n"
+      "\n"
       "Exit status: 0 converted, 1 conversion failed (CE0001.INT unchanged unless writing it\n"
       "failed), 2 wrong command line.");
+}
+
+void add_inspect(CLI::App& app, Arguments& arguments) {
+  CLI::App* inspect = app.add_subcommand(
+      "inspect",
+      "Read a " + format_list() +
+          " file as convert does and print what it holds: its parts, the skipped lines or zones, "
+          "where reading stopped, what would be written, and the warnings. Writes nothing.");
+  inspect->add_option("--format", arguments.inspect.format,
+                      "Input form (" + format_names("|") + "); by default taken from the input's extension")
+      ->type_name("FORMAT");
+  inspect->add_option("--as", arguments.inspect_form, "Output form: text (default) or json")->type_name("FORM");
+  inspect->add_option("INPUT", arguments.inspect.input, "The file to read")->required()->type_name("");
+  inspect->footer(
+      "Example:\n"
+      "  quorvela-cli inspect zone.kml\n"
+      "  будет записано: 3 точки, 24 байт -> CE0001.INT\n"
+      "\n"
+      "Exit status: 0 read, 1 the file could not be read, 2 wrong command line.");
 }
 
 void add_dump(CLI::App& app, Arguments& arguments) {
@@ -94,10 +120,10 @@ std::string command_of(const CLI::App& app) {
 
 // Without a command CLI11 only says that one is required; say what stood there instead.
 std::string no_command_message(int argc, char** argv) {
-  if (argc < 2) return "a command is required: convert or dump";
+  if (argc < 2) return "a command is required: convert, inspect or dump";
   const std::string first = argv[1];
   if (first.starts_with('-')) return "unknown option '" + first + "'";
-  return "unknown command '" + first + "'; use convert or dump";
+  return "unknown command '" + first + "'; use convert, inspect or dump";
 }
 
 }  // namespace
@@ -125,12 +151,14 @@ int main(int argc, char** argv) {
   app.footer(
       "Examples:\n"
       "  quorvela-cli convert zone.kml\n"
+      "  quorvela-cli inspect zone.kml\n"
       "  quorvela-cli dump --as geojson CE0001.INT\n"
       "\n"
       "Run 'quorvela-cli COMMAND --help' for a command's options.");
   Arguments arguments;
   add_convert(app, arguments);
   add_dump(app, arguments);
+  add_inspect(app, arguments);
 
   // CLI11 reports parse outcomes as exceptions; they are turned into exit statuses here and
   // go no further.
@@ -149,6 +177,12 @@ int main(int argc, char** argv) {
   }
 
   if (app.got_subcommand("convert")) return run_convert(arguments.convert);
+  if (app.got_subcommand("inspect")) {
+    if (arguments.inspect_form != "text" && arguments.inspect_form != "json")
+      return usage_error("unknown form '" + arguments.inspect_form + "'; use text or json", "inspect");
+    arguments.inspect.as_json = arguments.inspect_form == "json";
+    return run_inspect(arguments.inspect);
+  }
   if (arguments.dump_form == "svg") return run_dump_svg(arguments.dump_file);
   const std::optional<RecordForm> form = record_form_named(arguments.dump_form);
   if (!form)

@@ -1,0 +1,164 @@
+#include "cli/account_printer.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "convert/account_text.h"
+
+namespace quorvela::cli {
+namespace {
+
+constexpr std::array<std::string_view, part_shape_count> shape_words{
+    "точка", "линия", "внешний контур", "внутренний контур", "другое"};
+constexpr std::array<std::string_view, part_shape_count> shape_keys{
+    "point", "line_string", "outer_boundary", "inner_boundary", "other"};
+
+std::string_view shape_word(PartShape shape) { return shape_words[static_cast<std::size_t>(shape)]; }
+std::string_view shape_key(PartShape shape) { return shape_keys[static_cast<std::size_t>(shape)]; }
+
+std::string_view items_word(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::tuple: return "отброшено координат";
+    case ItemKind::line: return "пропущено строк";
+    case ItemKind::zone: return "пропущено зон";
+  }
+  return "";
+}
+
+std::string_view items_key(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::tuple: return "tuples";
+    case ItemKind::line: return "lines";
+    case ItemKind::zone: return "zones";
+  }
+  return "";
+}
+
+// Millionths of a degree as degrees with six decimals.
+std::string degrees(std::int32_t micro) {
+  const bool negative = micro < 0;
+  const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(micro))
+                                           : static_cast<std::uint64_t>(micro);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%06u", static_cast<unsigned>(magnitude % 1'000'000));
+  return (negative ? "-" : "") + std::to_string(magnitude / 1'000'000) + "." + fraction;
+}
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string part_line(const ConversionAccount& account, const RecordPart& part, std::size_t index) {
+  std::string line = "  " + std::to_string(index + 1) + ". " + std::string(shape_word(part.shape));
+  if (const std::string_view name = account.name_of(part); !name.empty()) line += " «" + std::string(name) + "»";
+  line += ": записи " + std::to_string(part.first + 1) + "–" + std::to_string(part.first + part.count) + " (" +
+          std::to_string(part.count) + ")";
+  if (part.rejected != 0) line += ", отброшено " + std::to_string(part.rejected);
+  return line + "\n";
+}
+
+std::string parts_text(const ConversionAccount& account) {
+  if (account.part_total == 0) return "";
+  std::string text = "частей: " + std::to_string(account.part_total) + "\n";
+  for (std::size_t i = 0; i < account.parts.size(); ++i) text += part_line(account, account.parts[i], i);
+  if (account.parts.size() < account.part_total) {
+    text += "  … ещё " + std::to_string(account.part_total - account.parts.size()) + "\n";
+  }
+  return text;
+}
+
+std::string passed_text(const PassedItems& passed) {
+  if (passed.count == 0) return "";
+  std::string text = std::string(items_word(passed.kind)) + ": " + std::to_string(passed.count) + "\n";
+  for (const PassedItem& item : passed.first) {
+    text += "  строка " + std::to_string(item.line) + ": " + item.text + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string warning_lines(const ConversionAccount& account) {
+  std::string lines;
+  for (const std::string& warning : account_warnings(account)) lines += "предупреждение: " + warning + "\n";
+  return lines;
+}
+
+std::string account_text(const ConversionSummary& summary) {
+  const ConversionAccount& account = summary.account;
+  std::string text = "будет записано: " + std::to_string(summary.point_count) + " " +
+                     std::string(plural(summary.point_count, "точка", "точки", "точек")) + ", " +
+                     std::to_string(summary.file_size) + " байт -> CE0001.INT\n";
+  text += parts_text(account);
+  text += passed_text(account.passed);
+  if (account.line_count != 0) text += "строк в файле: " + std::to_string(account.line_count) + "\n";
+  if (account.stop) {
+    text += "чтение прервано: строка " + std::to_string(account.stop->line) + ", столбец " +
+            std::to_string(account.stop->column) + ": " + account.stop->reason + "\n";
+  }
+  if (summary.point_count != 0) {
+    const RecordRange& r = account.range;
+    text += "широта от " + degrees(r.min_latitude) + " до " + degrees(r.max_latitude) + ", долгота от " +
+            degrees(r.min_longitude) + " до " + degrees(r.max_longitude) + "\n";
+  }
+  return text + warning_lines(account);
+}
+
+std::string account_json(const ConversionSummary& summary) {
+  const ConversionAccount& account = summary.account;
+  std::string json = "{\"points\":" + std::to_string(summary.point_count) +
+                     ",\"rejected\":" + std::to_string(summary.error_count) +
+                     ",\"bytes\":" + std::to_string(summary.file_size) +
+                     ",\"part_total\":" + std::to_string(account.part_total) + ",\"parts\":[";
+  for (std::size_t i = 0; i < account.parts.size(); ++i) {
+    const RecordPart& part = account.parts[i];
+    if (i != 0) json += ",";
+    json += "{\"shape\":\"" + std::string(shape_key(part.shape)) + "\",\"first\":" + std::to_string(part.first) +
+            ",\"count\":" + std::to_string(part.count) + ",\"rejected\":" + std::to_string(part.rejected) +
+            ",\"name\":" + json_string(account.name_of(part)) + "}";
+  }
+  const PassedItems& passed = account.passed;
+  json += "],\"passed\":{\"kind\":\"" + std::string(items_key(passed.kind)) + "\",\"count\":" +
+          std::to_string(passed.count) + ",\"first\":[";
+  for (std::size_t i = 0; i < passed.first.size(); ++i) {
+    if (i != 0) json += ",";
+    json += "{\"line\":" + std::to_string(passed.first[i].line) + ",\"text\":" + json_string(passed.first[i].text) + "}";
+  }
+  json += "]},\"line_count\":" + std::to_string(account.line_count) + ",\"stop\":";
+  if (account.stop) {
+    json += "{\"line\":" + std::to_string(account.stop->line) + ",\"column\":" + std::to_string(account.stop->column) +
+            ",\"reason\":" + json_string(account.stop->reason) + "}";
+  } else {
+    json += "null";
+  }
+  const RecordRange& r = account.range;
+  json += ",\"range\":";
+  if (summary.point_count == 0) {
+    json += "null";
+  } else {
+    json += "{\"min_latitude\":" + degrees(r.min_latitude) + ",\"max_latitude\":" + degrees(r.max_latitude) +
+            ",\"min_longitude\":" + degrees(r.min_longitude) + ",\"max_longitude\":" + degrees(r.max_longitude) +
+            ",\"beyond\":" + std::to_string(r.beyond) + "}";
+  }
+  json += ",\"warnings\":[";
+  const std::vector<std::string> warnings = account_warnings(account);
+  for (std::size_t i = 0; i < warnings.size(); ++i) json += (i != 0 ? "," : "") + json_string(warnings[i]);
+  return json + "]}\n";
+}
+
+}  // namespace quorvela::cli
