@@ -28,6 +28,7 @@ struct ConvertCase {
   std::string out;       // empty for a failure
   std::string err;       // empty for a success
   std::string written;   // "CE0001.INT" after a success
+  std::string warned = "";  // a success's warnings on stderr, each line after "предупреждение: "
 };
 
 void expect_conversion(const ConvertCase& c) {
@@ -38,7 +39,7 @@ void expect_conversion(const ConvertCase& c) {
   const bool success = c.err.empty();
   EXPECT_EQ(run.exit_status, success ? 0 : 1) << c.name;
   EXPECT_EQ(run.out, c.out.empty() ? "" : c.out + "\n") << c.name;
-  EXPECT_EQ(run.err, c.err.empty() ? "" : c.err + "\n") << c.name;
+  EXPECT_EQ(run.err, (c.err.empty() ? "" : c.err + "\n") + c.warned) << c.name;
   EXPECT_EQ(hex(read_file("CE0001.INT")), hex(success ? c.written : previous_output)) << c.name;
 }
 
@@ -63,7 +64,9 @@ TEST(ConvertTxt, StatusTextAndBytes) {
   const ConvertCase cases[] = {
       {"pairs.txt", "30.5,60.25\n-33.86882 , 151.209296\r\nheader without a comma\n",
        "Успешно: 16 байт записано -> CE0001.INT", "",
-       records({{60250000, 30500000}, {151209296, -33868820}})},
+       records({{60250000, 30500000}, {151209296, -33868820}}),
+       "предупреждение: пропущено строк: 1 (строки 3)\n"
+       "предупреждение: точек за пределами ±90° широты или ±180° долготы: 1\n"},
       {"empty.txt", "", "Успешно: 0 байт записано -> CE0001.INT", "", ""},
       {"header.txt", "lon,lat\n30.5,60.25\n", "", "Ошибка: invalid float literal", ""},
       {"cut.txt", "30.5,\n", "", "Ошибка: cannot parse float from empty string", ""},
@@ -79,7 +82,9 @@ TEST(ConvertXml, StatusTextAndBytes) {
        "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
        records({{55751244, -37618423}, {1000000, 2000000}})},
       {"cut.xml", "<a><Zone lat=\"1\" lon=\"2\"/></b><Zone lat=\"3\" lon=\"4\"/>",
-       "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", records({{1000000, 2000000}})},
+       "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", records({{1000000, 2000000}}),
+       "предупреждение: чтение прервано на строке 1, столбце 31: записаны только зоны до неё "
+       "(Expecting </a> found </b>)\n"},
       {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", ""},
   };
   for (const ConvertCase& c : cases) expect_conversion(c);

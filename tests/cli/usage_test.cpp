@@ -22,8 +22,8 @@ struct UsageCase {
 
 TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
   const UsageCase cases[] = {
-      {{}, "quorvela-cli: a command is required: convert or dump\n" + main_hint},
-      {{"bogus"}, "quorvela-cli: unknown command 'bogus'; use convert or dump\n" + main_hint},
+      {{}, "quorvela-cli: a command is required: convert, inspect or dump\n" + main_hint},
+      {{"bogus"}, "quorvela-cli: unknown command 'bogus'; use convert, inspect or dump\n" + main_hint},
       {{"--bogus"}, "quorvela-cli: unknown option '--bogus'\n" + main_hint},
       {{"convert"}, "quorvela-cli: INPUT is required\n" + convert_hint},
       {{"convert", "a.kml", "b.kml"},

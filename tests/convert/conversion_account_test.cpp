@@ -1,0 +1,232 @@
+// The account the readers keep beside the records, and its warnings' exact texts: the parts of
+// a KML document with their geometry and Placemark name, what each form passes over, where an
+// XML zone file stopped, and the records' range. Each case is read at several chunk sizes: the
+// account must not depend on where the reads split the input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/account_text.h"
+#include "convert/byte_source.h"
+#include "convert/readers/kml_reader.h"
+#include "convert/readers/txt_reader.h"
+#include "convert/readers/xml_zones_reader.h"
+#include "convert/records/record_range.h"
+
+namespace quorvela {
+namespace {
+
+constexpr std::size_t chunk_sizes[] = {1, 7, 8192};
+
+// "shape name first+count rejected" for each kept part, joined with "; ".
+std::string parts_of(const ConversionAccount& account) {
+  static const char* const shapes[] = {"point", "line", "outer", "inner", "other"};
+  std::string out;
+  for (const RecordPart& part : account.parts) {
+    if (!out.empty()) out += "; ";
+    out += std::string(shapes[static_cast<int>(part.shape)]) + " '" + std::string(account.name_of(part)) + "' " +
+           std::to_string(part.first) + "+" + std::to_string(part.count) + " r" + std::to_string(part.rejected);
+  }
+  return out;
+}
+
+std::string passed_of(const PassedItems& passed) {
+  std::string out = std::to_string(passed.count);
+  for (const PassedItem& item : passed.first) out += " [" + std::to_string(item.line) + ":" + item.text + "]";
+  return out;
+}
+
+std::string warnings_of(const ConversionAccount& account) {
+  std::string out;
+  for (const std::string& warning : account_warnings(account)) out += warning + "\n";
+  return out;
+}
+
+// The account as the pipeline completes it, with the range of the records.
+template <class Read>
+ConversionAccount account_of(Read read, const std::string& input, std::size_t chunk) {
+  MemorySource source(input, chunk);
+  auto collected = read(source, 0);
+  EXPECT_TRUE(collected) << input;
+  if (!collected) return {};
+  ConversionAccount account = collected->account;
+  account.range = range_of_records(collected->points.bytes());
+  // The parts never disagree with the records: in order, back to back, within them.
+  std::uint64_t next = account.parts.empty() ? 0 : account.parts.front().first;
+  for (const RecordPart& part : account.parts) {
+    EXPECT_EQ(part.first, next) << input;
+    next = part.first + part.count;
+  }
+  EXPECT_LE(next, collected->point_count()) << input;
+  if (account.parts.size() == account.part_total && !account.parts.empty()) {
+    EXPECT_EQ(next - account.parts.front().first, collected->point_count()) << input;
+  }
+  return account;
+}
+
+struct KmlCase {
+  const char* what;
+  std::string input;
+  std::string parts;
+  std::string passed;
+  std::string warnings;
+};
+
+TEST(KmlAccount, PartsTheirShapesNamesAndRejectedTuples) {
+  const std::string polygon =
+      "<kml><Placemark><name>Участок</name><Polygon><outerBoundaryIs><LinearRing><coordinates>\n"
+      "1,2 3,4 5,6 1,2\n</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>";
+  const KmlCase cases[] = {
+      {"one clean polygon", polygon, "outer 'Участок' 0+4 r0", "0", ""},
+      {"a point, a path and a lone ring, unnamed",
+       "<kml><Point><coordinates>1,2</coordinates></Point><LineString><coordinates>1,2 3,4</coordinates>"
+       "</LineString><LinearRing><coordinates>5,6</coordinates></LinearRing></kml>",
+       "point '' 0+1 r0; line '' 1+2 r0; other '' 3+1 r0", "0", "3 части записаны подряд в одну зону\n"},
+      {"a hole, prefixed names, the name after the geometry",
+       "<kml:kml><kml:Placemark><kml:Polygon><kml:outerBoundaryIs><kml:LinearRing><kml:coordinates>1,2 3,4"
+       "</kml:coordinates></kml:LinearRing></kml:outerBoundaryIs><kml:innerBoundaryIs><kml:LinearRing>"
+       "<kml:coordinates>5,6</kml:coordinates></kml:LinearRing></kml:innerBoundaryIs></kml:Polygon>"
+       "<kml:name>Поздно</kml:name></kml:Placemark></kml:kml>",
+       "outer 'Поздно' 0+2 r0; inner 'Поздно' 2+1 r0", "0",
+       "2 части записаны подряд в одну зону\nвнутренний контур записан как часть зоны\n"},
+      {"a child's name is not the Placemark's; CDATA names; only elements with records are parts",
+       "<kml><Placemark><ExtendedData><name>не то</name></ExtendedData><name><![CDATA[Метка]]></name>"
+       "<Point><coordinates>x</coordinates></Point><Point><coordinates>1,2</coordinates></Point></Placemark>"
+       "<Placemark><Point><coordinates>3,4</coordinates></Point></Placemark></kml>",
+       "point 'Метка' 0+1 r0; point '' 1+1 r0", "1 [1:x]", "2 части записаны подряд в одну зону\n"},
+      {"rejected tuples keep their lines and texts, the first five",
+       "<kml><LineString><coordinates>\n1,2\na\n3,4 b,c\n\nd e f g\n</coordinates></LineString></kml>",
+       "line '' 0+2 r6", "6 [3:a] [4:b,c] [6:d] [6:e] [6:f]", ""},
+      {"two inner boundaries in a MultiGeometry",
+       "<kml><Placemark><name>Два</name><MultiGeometry><Polygon><outerBoundaryIs><LinearRing><coordinates>1,2"
+       "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>3,4</coordinates>"
+       "</LinearRing></innerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>5,6</coordinates></LinearRing>"
+       "</innerBoundaryIs></Polygon></MultiGeometry></Placemark></kml>",
+       "outer 'Два' 0+1 r0; inner 'Два' 1+1 r0; inner 'Два' 2+1 r0", "0",
+       "3 части записаны подряд в одну зону\nвнутренние контуры записаны как часть зоны: 2\n"},
+      {"out of range, a name cut at 64 bytes on a character boundary",
+       "<kml><Placemark><name>" + std::string(63, 'a') + "ЖЖ</name><Point><coordinates>200,95 10,-91 1,2"
+       "</coordinates></Point></Placemark></kml>",
+       "point '" + std::string(63, 'a') + "' 0+3 r0", "0",
+       "точек за пределами ±90° широты или ±180° долготы: 2\n"},
+  };
+  for (const KmlCase& c : cases) {
+    for (const std::size_t chunk : chunk_sizes) {
+      const ConversionAccount account = account_of(read_kml, c.input, chunk);
+      EXPECT_EQ(parts_of(account), c.parts) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(passed_of(account.passed), c.passed) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(warnings_of(account), c.warnings) << c.what << " / chunk " << chunk;
+    }
+  }
+}
+
+TEST(KmlAccount, PartsPastTheKeptOnesAreCountedAndTheirNamesNotKept) {
+  std::string input = "<kml>";
+  for (std::size_t i = 0; i < ConversionAccount::max_kept_parts + 3; ++i) {
+    input += "<Placemark><name>p</name><Point><coordinates>1,2</coordinates></Point></Placemark>";
+  }
+  input += "</kml>";
+  const ConversionAccount account = account_of(read_kml, input, 8192);
+  EXPECT_EQ(account.parts.size(), ConversionAccount::max_kept_parts);
+  EXPECT_EQ(account.part_total, ConversionAccount::max_kept_parts + 3);
+  EXPECT_EQ(account.parts_of(PartShape::point), ConversionAccount::max_kept_parts + 3);
+  EXPECT_EQ(account.names.size(), ConversionAccount::max_kept_parts);
+}
+
+struct LinesCase {
+  const char* what;
+  std::string input;
+  std::string passed;
+  std::uint64_t line_count;
+  std::string warnings;
+};
+
+TEST(TxtAccount, SkippedLinesAndTheLineCount) {
+  const LinesCase cases[] = {
+      {"clean", "30.5,60.25\n1,2\n", "0", 2, ""},
+      {"blank lines are not skipped ones; the last line needs no LF", "1,2\n\n  \r\n3,4", "0", 4, ""},
+      {"a header and a \"lat;lon\" line", "lon lat\n1,2\n55.7;37.6\n", "2 [1:lon lat] [3:55.7;37.6]", 3,
+       "пропущено строк: 2 (строки 1, 3)\n"},
+      {"more than five: the first five are kept", "a\nb\n1,2\nc,d,e\nf\ng\nh\n",
+       "6 [1:a] [2:b] [4:c,d,e] [5:f] [6:g]", 7, "пропущено строк: 6 (первые: 1, 2, 4, 5, 6)\n"},
+      {"latitudes past 90 from a lat,lon file", "37.61,55.75\n10,95.5\n", "0", 2,
+       "точек за пределами ±90° широты или ±180° долготы: 1\n"},
+  };
+  for (const LinesCase& c : cases) {
+    for (const std::size_t chunk : chunk_sizes) {
+      const ConversionAccount account = account_of(read_txt, c.input, chunk);
+      EXPECT_EQ(passed_of(account.passed), c.passed) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(account.line_count, c.line_count) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(warnings_of(account), c.warnings) << c.what << " / chunk " << chunk;
+    }
+  }
+}
+
+struct ZonesCase {
+  const char* what;
+  std::string input;
+  std::string passed;
+  std::string stop;  // "line:column reason", or "" when it read to the end
+  std::string warnings;
+};
+
+TEST(XmlAccount, SkippedZonesAndWhereReadingStopped) {
+  const ZonesCase cases[] = {
+      {"clean", "<Zones>\n<Zone lat=\"1\" lon=\"2\"/>\n</Zones>\n", "0", "", ""},
+      {"zones without a value or with one that does not parse",
+       "<Zones>\n<Zone lat=\"1\"/>\n<Zone lat=\"1\" lon=\"2\"/>\n<Zone lat='x' lon='2' />\n</Zones>",
+       "2 [2:<Zone lat=\"1\"/>] [4:<Zone lat='x' lon='2' />]", "", "пропущено зон: 2 (на строках 2, 4)\n"},
+      {"cut short by a mismatched end tag, its column counted in characters",
+       "<Zones>\n<Zone lat=\"1\" lon=\"2\"/>\n<Зона></Zones>\n<Zone lat=\"3\" lon=\"4\"/>", "0",
+       "3:15 Expecting </Зона> found </Zones>",
+       "чтение прервано на строке 3, столбце 15: записаны только зоны до неё (Expecting </Зона> found </Zones>)\n"},
+      {"cut short by the end of the input inside a comment", "<Zones><Zone lat=\"1\" lon=\"2\"/>\n<!-- ", "0",
+       "2:6 Unexpected EOF during reading Comment",
+       "чтение прервано на строке 2, столбце 6: записаны только зоны до неё (Unexpected EOF during reading Comment)\n"},
+      {"beyond the range in both directions", "<Z><Zone lat=\"-90.5\" lon=\"0\"/><Zone lat=\"0\" lon=\"-180.1\"/>"
+       "<Zone lat=\"90\" lon=\"180\"/></Z>", "0", "", "точек за пределами ±90° широты или ±180° долготы: 2\n"},
+  };
+  for (const ZonesCase& c : cases) {
+    for (const std::size_t chunk : chunk_sizes) {
+      const ConversionAccount account = account_of(read_xml_zones, c.input, chunk);
+      EXPECT_EQ(passed_of(account.passed), c.passed) << c.what << " / chunk " << chunk;
+      const std::string stop = account.stop ? std::to_string(account.stop->line) + ":" +
+                                                  std::to_string(account.stop->column) + " " + account.stop->reason
+                                            : "";
+      EXPECT_EQ(stop, c.stop) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(warnings_of(account), c.warnings) << c.what << " / chunk " << chunk;
+    }
+  }
+}
+
+TEST(RecordRange, BoxAndCountBeyondTheLimits) {
+  struct Case {
+    std::vector<PointRecord> records;
+    RecordRange range;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{1, 2}}, {1, 1, 2, 2, 0}},
+      {{{90'000'000, 180'000'000}, {-90'000'000, -180'000'000}, {5, 6}},
+       {-90'000'000, 90'000'000, -180'000'000, 180'000'000, 0}},
+      {{{90'000'001, 0}, {0, -180'000'001}, {-2'147'483'647 - 1, 2'147'483'647}, {3, 4}, {5, 6}},
+       {-2'147'483'647 - 1, 90'000'001, -180'000'001, 2'147'483'647, 3}},
+  };
+  for (const Case& c : cases) {
+    PointBuffer buffer;
+    for (const PointRecord& r : c.records) buffer.append(r.latitude, r.longitude);
+    EXPECT_EQ(range_of_records(buffer.bytes()), c.range) << c.records.size() << " records";
+  }
+}
+
+TEST(AccountText, PluralsOfParts) {
+  const std::pair<std::uint64_t, std::string_view> cases[] = {
+      {1, "часть"}, {2, "части"}, {4, "части"}, {5, "частей"}, {11, "частей"}, {12, "частей"},
+      {21, "часть"}, {22, "части"}, {111, "частей"}, {101, "часть"},
+  };
+  for (const auto& [n, word] : cases) EXPECT_EQ(plural(n, "часть", "части", "частей"), word) << n;
+}
+
+}  // namespace
+}  // namespace quorvela
