@@ -65,7 +65,7 @@ std::string json_string(std::string_view text) {
 
 std::string part_line(const ConversionAccount& account, const RecordPart& part, std::size_t index) {
   std::string line = "  " + std::to_string(index + 1) + ". " + std::string(shape_word(part.shape));
-  if (const std::string_view name = account.name_of(part); !name.empty()) line += " «" + std::string(name) + "»";
+  if (const std::string_view name = account.name_of(part); !name.empty()) line += " «" + one_line(std::string(name)) + "»";
   line += ": записи " + std::to_string(part.first + 1) + "–" + std::to_string(part.first + part.count) + " (" +
           std::to_string(part.count) + ")";
   if (part.rejected != 0) line += ", отброшено " + std::to_string(part.rejected);
@@ -86,7 +86,7 @@ std::string passed_text(const PassedItems& passed) {
   if (passed.count == 0) return "";
   std::string text = std::string(items_word(passed.kind)) + ": " + std::to_string(passed.count) + "\n";
   for (const PassedItem& item : passed.first) {
-    text += "  строка " + std::to_string(item.line) + ": " + item.text + "\n";
+    text += "  строка " + std::to_string(item.line) + ": " + one_line(item.text) + "\n";
   }
   return text;
 }
@@ -109,7 +109,7 @@ std::string account_text(const ConversionSummary& summary) {
   if (account.line_count != 0) text += "строк в файле: " + std::to_string(account.line_count) + "\n";
   if (account.stop) {
     text += "чтение прервано: строка " + std::to_string(account.stop->line) + ", столбец " +
-            std::to_string(account.stop->column) + ": " + account.stop->reason + "\n";
+            std::to_string(account.stop->column) + ": " + one_line(account.stop->reason) + "\n";
   }
   if (summary.point_count != 0) {
     const RecordRange& r = account.range;

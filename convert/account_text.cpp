@@ -27,7 +27,7 @@ std::string passed_warning(const PassedItems& passed) {
 
 std::string stop_warning(const ReadingStop& stop) {
   return "чтение прервано на строке " + std::to_string(stop.line) + ", столбце " + std::to_string(stop.column) +
-         ": записаны только зоны до неё (" + stop.reason + ")";
+         ": записаны только зоны до неё (" + one_line(stop.reason) + ")";
 }
 
 std::string range_warning(std::uint64_t beyond) {
@@ -35,6 +35,13 @@ std::string range_warning(std::uint64_t beyond) {
 }
 
 }  // namespace
+
+std::string one_line(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return text;
+}
 
 std::string_view plural(std::uint64_t n, std::string_view one, std::string_view few, std::string_view many) {
   const std::uint64_t tens = n % 100;

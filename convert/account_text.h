@@ -20,6 +20,10 @@ std::vector<std::string> account_warnings(const ConversionAccount& account);
 // The Russian word for n of something: one ("часть"), few ("части") or many ("частей").
 std::string_view plural(std::uint64_t n, std::string_view one, std::string_view few, std::string_view many);
 
+// The text with its control characters (line breaks among them) as spaces: a name or a
+// reader's text quoted from the input stays on its line.
+std::string one_line(std::string text);
+
 // "2, 5, 9": the lines of the kept items.
 std::string kept_lines(const PassedItems& items);
 
