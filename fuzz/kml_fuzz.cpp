@@ -1,8 +1,9 @@
-// The KML reading stage over arbitrary bytes, down to its records and status text: the same
-// result for every chunking, whole 8-byte records, UTF-8 status texts, and for a source
-// failing half-way the I/O error (or the document's own earlier error), never a success.
-// Then the bytes as the text of one coordinates element: the tuples and counts must be those
-// of a byte-at-a-time model of the tuple rule, whatever the text's length and alignment.
+// The KML reading stage over arbitrary bytes, down to its records, status text and account: the
+// same result for every chunking, whole 8-byte records, UTF-8 status texts, an account that
+// never disagrees with the records, and for a source failing half-way the I/O error (or the
+// document's own earlier error), never a success. Then the bytes as the text of one
+// coordinates element: the tuples, counts and the account's one part and rejected tuples must
+// be those of a byte-at-a-time model of the tuple rule, whatever the text's length and alignment.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "convert/byte_source.h"
 #include "convert/readers/kml_reader.h"
 #include "convert/text/utf8.h"
+#include "fuzz/account_check.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 #include "fuzz/tuple_model.h"
@@ -24,6 +26,32 @@ fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_kml(source);
   if (!read) return fuzz::failed(read.error());
   return fuzz::succeeded(*read, kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}));
+}
+
+// One coordinates element outside any Placemark: a single unnamed part of shape "other" when
+// it gave records, and the model's rejected tuples, each whole and on its line.
+void require_account_as_modelled(const ConversionAccount& account, const fuzz::ModelTuples& model, std::string_view text) {
+  const std::uint64_t records = model.points.record_count();
+  if (records == 0) {
+    require(account.parts.empty() && account.part_total == 0, "a part without records", text);
+  } else {
+    require(account.parts.size() == 1 && account.part_total == 1 && account.parts_of(PartShape::other) == 1,
+            "one coordinates element is not one part of shape other", text);
+    const RecordPart expected{0, records, model.errors, PartShape::other, RecordPart::no_name};
+    require(account.parts.front() == expected, "the part differs from the model's",
+            fuzz::text_of(account.parts.front()) + " / " + fuzz::text_of(expected));
+  }
+  require(account.names.empty(), "a name without a Placemark", text);
+  require(account.passed.count == model.errors, "passed tuples differ from the model's rejected ones", text);
+  require(account.passed.first.size() == model.first_rejected.size(), "another number of rejected tuples kept than the model's",
+          text);
+  for (std::size_t i = 0; i < model.first_rejected.size(); ++i) {
+    const PassedItem& got = account.passed.first[i];
+    const fuzz::RejectedTuple& want = model.first_rejected[i];
+    const std::string detail = fuzz::text_of(got) + " / " + std::to_string(want.line) + ":" + std::string(want.text);
+    require(got.line == want.line, "a rejected tuple's line differs from the model's", detail);
+    require(fuzz::is_capped_of(got.text, want.text), "a rejected tuple's text is not the tuple cut to the cap", detail);
+  }
 }
 
 // The bytes as a coordinates text: the markup bytes are replaced, so that the text reaches the
@@ -45,6 +73,7 @@ void check_tuples_against_model(std::string_view bytes) {
   require(fuzz::bytes_of(read->points) == fuzz::bytes_of(model.points), "the tuple split gives other records than the model",
           text);
   require(read->error_count == model.errors, "the tuple split rejects another number of tuples than the model", text);
+  require_account_as_modelled(read->account, model, text);
 }
 
 }  // namespace
@@ -55,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto reference = read(whole);
   // A tuple takes at least 4 bytes ("1,2" and a separator), so points are bounded by the input.
   require(reference.records.size() <= 2 * size + 8, "more records than the input can hold");
+  if (reference.ok) {
+    fuzz::check_account(reference.account, reference.records, reference.rejected, fuzz::AccountForm::kml, bytes);
+  }
 
   fuzz::require_same_for_every_chunking(bytes, reference, [](ByteSource& source) { return read(source); });
 

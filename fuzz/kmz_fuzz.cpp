@@ -1,5 +1,6 @@
 // The KMZ reading stage over arbitrary bytes taken as an archive. The streamed read must equal
-// the KML reader run on the whole entry once it has been taken out and verified; an entry that
+// the KML reader run on the whole entry once it has been taken out and verified (its account
+// too, field by field, and that account must never disagree with the records); an entry that
 // cannot be taken out never converts; a file failing to read somewhere gives the system's
 // error (or the same result, when the failing part is never read), never a different success.
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "convert/readers/kml_reader.h"
 #include "convert/readers/kmz_reader.h"
 #include "convert/zip/zip_archive.h"
+#include "fuzz/account_check.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 
@@ -78,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto kml = extract_kml(bytes)) {
     MemorySource document(*kml);
     fuzz::require_same(streamed, outcome(read_kml(document)), "the streamed KML differs from the extracted one");
+    if (streamed.ok) {
+      fuzz::check_account(streamed.account, streamed.records, streamed.rejected, fuzz::AccountForm::kml, *kml);
+    }
   } else {
     require(!streamed.ok, "an archive whose KML cannot be taken out converted");
   }

@@ -1,6 +1,6 @@
 // What the reader targets compare between runs: the records' bytes, the counts and the status
-// text, or the error's status text. Status texts must always be valid UTF-8 (the status line
-// shows them as they are).
+// text, or the error's status text, and the account (its range filled as the pipeline fills
+// it). Status texts must always be valid UTF-8 (the status line shows them as they are).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,10 @@
 #include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/records/point_buffer.h"
+#include "convert/records/record_range.h"
 #include "convert/status_text.h"
 #include "convert/text/utf8.h"
+#include "fuzz/account_check.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/fuzz_check.h"
 
@@ -21,6 +23,8 @@ struct ReaderResult {
   bool ok = false;
   std::string records;  // the bytes that would go to "CE0001.INT"
   std::string status;   // the status text the operator would see
+  std::uint64_t rejected = 0;  // the reader's count of rejected tuples
+  ConversionAccount account;
 
   friend bool operator==(const ReaderResult&, const ReaderResult&) = default;
 };
@@ -45,12 +49,23 @@ inline ReaderResult succeeded(const CollectedPoints& collected, std::string stat
   result.ok = true;
   result.records = bytes_of(collected.points);
   result.status = std::move(status);
+  result.rejected = collected.error_count;
+  result.account = collected.account;
+  result.account.range = range_of_records(collected.points.bytes());
   return result;
 }
 
-inline void require_same(const ReaderResult& a, const ReaderResult& b, const char* what) {
+// The same records and status text.
+inline void require_same_output(const ReaderResult& a, const ReaderResult& b, const char* what) {
   require(a.ok == b.ok && a.status == b.status, what, a.status + " / " + b.status);
   require(a.records == b.records, what, "records differ");
+  require(a.rejected == b.rejected, what, "rejected tuples differ");
+}
+
+// The same output and the same account, field by field.
+inline void require_same(const ReaderResult& a, const ReaderResult& b, const char* what) {
+  require_same_output(a, b, what);
+  require_same_account(a.account, b.account, what);
 }
 
 // Read sizes chosen by the input itself, then one byte at a time, must give the reference.

@@ -1,12 +1,14 @@
 // A byte-at-a-time model of the KML tuple rule, for the checks of the tuple split (the kml fuzz
 // target and the reader's tests): tuples at white space, pieces at commas, the first two pieces
-// a record or the tuple rejected. Slow and plain on purpose: it shares nothing with the split
-// but the number rule and the scaling.
+// a record or the tuple rejected, the first few rejected kept with their line (1 and the LFs
+// before them). Slow and plain on purpose: it shares nothing with the split but the number rule
+// and the scaling.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
@@ -15,9 +17,25 @@
 
 namespace quorvela::fuzz {
 
+struct RejectedTuple {
+  std::uint64_t line = 0;
+  std::string_view text;  // the whole tuple
+};
+
 struct ModelTuples {
+  static constexpr std::size_t kept_rejected = 5;
+
   PointBuffer points;
   std::uint64_t errors = 0;
+  std::vector<RejectedTuple> first_rejected;  // the first kept_rejected of them
+
+  void reject(std::string_view text, std::string_view tuple) {
+    ++errors;
+    if (first_rejected.size() >= kept_rejected) return;
+    std::uint64_t line = 1;
+    for (const char* c = text.data(); c != tuple.data(); ++c) line += *c == '\n';
+    first_rejected.push_back({line, tuple});
+  }
 };
 
 inline ModelTuples model_of_tuples(std::string_view text) {
@@ -33,7 +51,7 @@ inline ModelTuples model_of_tuples(std::string_view text) {
     const std::string_view tuple = text.substr(start, i - start);
     const std::size_t comma = tuple.find(',');
     if (comma == std::string_view::npos) {
-      ++model.errors;
+      model.reject(text, tuple);
       continue;
     }
     const std::string_view rest = tuple.substr(comma + 1);
@@ -42,7 +60,7 @@ inline ModelTuples model_of_tuples(std::string_view text) {
     if (lon.ok && lat.ok) {
       model.points.append(scale_rounded(lat.value), scale_rounded(lon.value));
     } else {
-      ++model.errors;
+      model.reject(text, tuple);
     }
   }
   return model;

@@ -1,16 +1,20 @@
-// The XML zone reading stage over arbitrary bytes, down to its records and status text: the
-// records equal a model that reads each zone by the rule itself (two attribute scans, one for
-// "lat" and one for "lon", each from the first attribute), so the reader's one pass over the
-// quotes is checked against it; the same result for every chunking; whole 8-byte records; and
-// for a source failing half-way the I/O error, or the same quiet end as the whole document
+// The XML zone reading stage over arbitrary bytes, down to its records, status text and account:
+// the records equal a model that reads each zone by the rule itself (two attribute scans, one
+// for "lat" and one for "lon", each from the first attribute), so the reader's one pass over the
+// quotes is checked against it, and so are the zones it passes over and where it stops (the
+// model reads every event through read_event, the reader most tags in place); the same result
+// for every chunking; whole 8-byte records; an account that never disagrees with the records;
+// and for a source failing half-way the I/O error, or the same quiet end as the whole document
 // when its malformation comes first.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/byte_source.h"
+#include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
 #include "convert/readers/xml_zones_reader.h"
@@ -18,12 +22,14 @@
 #include "convert/text/utf8_lossy.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
+#include "fuzz/account_check.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/reader_result.h"
 
 namespace {
 
 using namespace quorvela;
+using fuzz::fail;
 using fuzz::require;
 
 fuzz::ReaderResult read(ByteSource& source) {
@@ -48,20 +54,59 @@ std::optional<double> model_value(std::string_view attributes, std::string_view 
   }
 }
 
-std::string model_records(std::string_view bytes) {
+// The model's reading: its records, the zones that gave none (the first few whole, on the line
+// the reader stands at after them), and where a malformation stopped it.
+struct ModelZones {
+  std::string records;
+  std::uint64_t passed = 0;
+  std::vector<PassedItem> first_passed;
+  std::optional<ReadingStop> stop;
+};
+
+ModelZones model_zones(std::string_view bytes) {
   MemorySource source(bytes);
   XmlPullReader reader(source);
   std::string buffer;
   PointBuffer points;
+  ModelZones model;
   for (;;) {
     auto event = reader.read_event(buffer);
-    if (!event || event->kind == XmlEventKind::end_of_file) break;
+    if (!event) {
+      model.stop = ReadingStop{reader.place().line, reader.place().column, xml_error_text(event.error())};
+      break;
+    }
+    if (event->kind == XmlEventKind::end_of_file) break;
     if (event->kind != XmlEventKind::empty_element || event->name != "Zone") continue;
     const auto lat = model_value(event->content, "lat");
     const auto lon = model_value(event->content, "lon");
-    if (lat && lon) points.append(scale_truncated(*lat), scale_truncated(*lon));
+    if (lat && lon) {
+      points.append(scale_truncated(*lat), scale_truncated(*lon));
+    } else if (++model.passed <= PassedItems::max_kept_items) {
+      model.first_passed.push_back({reader.place().line, "<Zone" + std::string(event->content) + "/>"});
+    }
   }
-  return fuzz::bytes_of(points);
+  model.records = fuzz::bytes_of(points);
+  return model;
+}
+
+void require_account_as_modelled(const ConversionAccount& account, const ModelZones& model) {
+  require(account.passed.count == model.passed, "the reader passes over another number of zones than the model",
+          std::to_string(account.passed.count) + " / " + std::to_string(model.passed));
+  require(account.passed.first.size() == model.first_passed.size(), "another number of passed zones kept than the model's");
+  for (std::size_t i = 0; i < model.first_passed.size(); ++i) {
+    const std::string detail = fuzz::text_of(account.passed.first[i]) + " / " + fuzz::text_of(model.first_passed[i]);
+    require(account.passed.first[i].line == model.first_passed[i].line, "a passed zone's line differs from the model's", detail);
+    require(fuzz::is_capped_of(account.passed.first[i].text, model.first_passed[i].text),
+            "a passed zone's text is not its tag cut to the cap", detail);
+  }
+  if (account.stop.has_value() != model.stop.has_value()) {
+    fail("the reader stops where the model does not, or the other way",
+         account.stop ? fuzz::text_of(*account.stop) : fuzz::text_of(*model.stop));
+  }
+  if (model.stop) {
+    require(*account.stop == *model.stop, "the reader stops at another place or for another reason than the model",
+            fuzz::text_of(*account.stop) + " / " + fuzz::text_of(*model.stop));
+  }
 }
 
 }  // namespace
@@ -73,7 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(reference.ok, "memory never fails, so reading zones never fails", reference.status);
   // The shortest zone is <Zone lat="1"lon="2"/>-like: far more than 8 bytes of input per record.
   require(reference.records.size() <= size, "more record bytes than input bytes");
-  require(reference.records == model_records(bytes), "records differ from the two-scan model of the rule");
+  const ModelZones model = model_zones(bytes);
+  require(reference.records == model.records, "records differ from the two-scan model of the rule");
+  fuzz::check_account(reference.account, reference.records, reference.rejected, fuzz::AccountForm::zones, bytes);
+  require_account_as_modelled(reference.account, model);
 
   fuzz::require_same_for_every_chunking(bytes, reference, [](ByteSource& source) { return read(source); });
 
