@@ -154,6 +154,32 @@ TEST(KmlReader, TheSameResultWhateverTheChunks) {
   }
 }
 
+// The sweep compares the account too: parts, names and rejected tuples far past the first read
+// buffer, a name cut at the cap, a part whose Placemark is named after its geometry.
+TEST(KmlReader, TheAccountAfterManyRefillsIsTheSameAtEveryReadSize) {
+  std::string doc = "<kml>\n";
+  for (int i = 0; i < 300; ++i) {
+    doc += "<Placemark><name>" + std::string(70, static_cast<char>('a' + i % 26)) + "</name><LineString><coordinates>\n";
+    doc += i % 100 == 99 ? "1,2 bad 3,4\n" : "1,2 3,4\n";
+    doc += "</coordinates></LineString></Placemark>\n";
+  }
+  doc += "<Placemark><Point><coordinates>5,6</coordinates></Point><name>Поздно</name></Placemark></kml>";
+  const std::string records = kml(doc);
+  EXPECT_TRUE(records.ends_with(" | errors=3")) << records.substr(records.size() - 20);
+  MemorySource whole(doc);
+  const auto read = read_kml(whole);
+  ASSERT_TRUE(read);
+  const ConversionAccount& account = read->account;
+  ASSERT_EQ(account.parts.size(), 301u);
+  EXPECT_EQ(account.parts[99], (RecordPart{198, 2, 1, PartShape::line_string, 99}));
+  EXPECT_EQ(account.name_of(account.parts[99]), std::string(64, 'v'));
+  EXPECT_EQ(account.parts[300], (RecordPart{600, 1, 0, PartShape::point, 300}));
+  EXPECT_EQ(account.name_of(account.parts[300]), "Поздно");
+  const std::string fields = testing::account_fields(account);
+  EXPECT_EQ(fields.substr(fields.find("passed:"), fields.find("\nline_count:") - fields.find("passed:")),
+            "passed: kind 0 count 3 [300:bad] [600:bad] [900:bad]");
+}
+
 TEST(KmlReader, AReadFailureIsAnXmlIoError) {
   testing::FailingSource source("<coordinates>1,2</coordinates>", 5);
   auto read = read_kml(source);

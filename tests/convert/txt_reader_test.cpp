@@ -261,6 +261,22 @@ TEST(ReadTxt, ManyLinesAcrossManyRefills) {
   EXPECT_EQ(outcome(bytes), expected);
 }
 
+// The sweep compares the account too; lines passed over after several refills keep their numbers.
+TEST(ReadTxt, PassedLinesAfterManyRefillsAreTheSameAtEveryReadSize) {
+  std::string bytes;
+  for (int i = 1; i <= 3000; ++i) bytes += i % 1000 == 0 ? "skip " + std::to_string(i) + "\n" : "1,2\n";
+  bytes += "no comma at the end";
+  const std::string records = outcome(bytes);
+  EXPECT_EQ(std::count(records.begin(), records.end(), ';'), 2996);
+  MemorySource whole(bytes);
+  const auto read = read_txt(whole);
+  ASSERT_TRUE(read);
+  const std::string fields = testing::account_fields(read->account);
+  EXPECT_EQ(fields.substr(fields.find("passed:")),
+            "passed: kind 1 count 4 [1000:skip 1000] [2000:skip 2000] [3000:skip 3000] [3001:no comma at the end]\n"
+            "line_count: 3001\nstop:\nrange: 0..0 x 0..0 beyond 0\n");
+}
+
 // End to end through the file system, in a scratch directory.
 
 TEST(ConvertTxt, WritesTheRecordAndReportsTheBytes) {

@@ -137,6 +137,23 @@ TEST(XmlZones, TheInputSizeHintChangesNoRecord) {
   }
 }
 
+// The sweep compares the account too: zones passed over and the place reading stopped at, far
+// past the first read buffer.
+TEST(XmlZones, PassedZonesAndTheStopAfterManyRefillsAreTheSameAtEveryReadSize) {
+  std::string doc = "<Zones>\n";
+  for (int i = 1; i <= 3000; ++i) doc += i % 1000 == 0 ? "<Zone lat='x'/>\n" : "<Zone lat='1' lon='2'/>\n";
+  doc += "</Wrong>";
+  const std::string records = zones(doc);
+  EXPECT_EQ(std::count(records.begin(), records.end(), ';'), 2996);
+  MemorySource whole(doc);
+  const auto read = read_xml_zones(whole);
+  ASSERT_TRUE(read);
+  const std::string fields = testing::account_fields(read->account);
+  EXPECT_EQ(fields.substr(fields.find("passed:"), fields.find("\nrange:") - fields.find("passed:")),
+            "passed: kind 2 count 3 [1001:<Zone lat='x'/>] [2001:<Zone lat='x'/>] [3001:<Zone lat='x'/>]\n"
+            "line_count: 0\nstop: 3002:9 Expecting </Zones> found </Wrong>");
+}
+
 TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
   testing::FailingSource source("<Zone lat='1' lon='2'/>", 5, 3);
   auto read = read_xml_zones(source);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion_account.h"
 #include "convert/readers/reader.h"
 
 namespace quorvela::testing {
@@ -13,9 +14,13 @@ namespace quorvela::testing {
 // rejected tuples; or "fail: " and the display text.
 std::string records(const ReadResult& result, bool with_errors = false);
 
+// Every field of the account, one "field: value" line each, so that two accounts that differ
+// show the field in a test's failure.
+std::string account_fields(const ConversionAccount& account);
+
 // Reads `bytes` with `read` in reads of 8192 bytes, of 1, 2, 3 and 7 bytes, and from a source
-// that fails if it is read again after its end. Every read must give the line of the first (a
-// test failure names the one that did not), which is returned.
+// that fails if it is read again after its end. Every read must give the line of the first and
+// the same account (a test failure names the read that did not); the line is returned.
 std::string read_at_every_size(std::string_view bytes, InputReader read, bool with_errors = false,
                                std::uint64_t size_hint = 0);
 
