@@ -23,7 +23,7 @@ enum class AccountForm { kml, txt, zones };
 
 inline std::int32_t le32_at(std::string_view bytes, std::size_t at) {
   std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = 4; i-- != 0;) bits = (bits << 8) | static_cast<unsigned char>(bytes[at + i]);
   return static_cast<std::int32_t>(bits);
 }
 
