@@ -4,6 +4,7 @@
 // document's own earlier error), never a success. Then the bytes as the text of one
 // coordinates element: the tuples, counts and the account's one part and rejected tuples must
 // be those of a byte-at-a-time model of the tuple rule, whatever the text's length and alignment.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "convert/text/utf8.h"
 #include "fuzz/account_check.h"
 #include "fuzz/chunked_source.h"
+#include "fuzz/kml_parts_model.h"
 #include "fuzz/reader_result.h"
 #include "fuzz/tuple_model.h"
 
@@ -76,6 +78,31 @@ void check_tuples_against_model(std::string_view bytes) {
   require_account_as_modelled(read->account, model, text);
 }
 
+// A document built from the bytes: its account has the parts, shapes and names written into it.
+void check_parts_against_built_document(std::string_view bytes) {
+  const fuzz::ModelDocument model = fuzz::model_document(bytes);
+  MemorySource source(model.text);
+  const auto read = read_kml(source);
+  if (!read) fuzz::fail("a built document did not read", model.text);
+  const ConversionAccount& account = read->account;
+  require(read->point_count() == model.records, "a built document gives another number of records", model.text);
+  require(read->error_count == model.rejected, "a built document rejects another number of tuples", model.text);
+  require(account.part_total == model.parts.size(), "a built document has another number of parts", model.text);
+  require(account.parts.size() == model.parts.size(), "a built document keeps another number of parts", model.text);
+  std::array<std::uint64_t, part_shape_count> shapes{};
+  for (std::size_t i = 0; i < model.parts.size(); ++i) {
+    const RecordPart& got = account.parts[i];
+    const RecordPart& want = model.parts[i].part;
+    ++shapes[static_cast<std::size_t>(want.shape)];
+    if (got != want) fuzz::fail("a part differs from the one written", fuzz::text_of(got) + " / " + fuzz::text_of(want) + "\n" + model.text);
+    if (want.name != RecordPart::no_name && !fuzz::is_capped_of(account.name_of(got), model.parts[i].full_name)) {
+      fuzz::fail("a part's name is not its Placemark's cut to the cap", std::string(account.name_of(got)) + "\n" + model.text);
+    }
+  }
+  require(account.parts_of_shape == shapes, "a built document's parts_of_shape differs from the parts written", model.text);
+  require(account.names.size() == model.names.size(), "a built document has another number of names", model.text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a failing source gives neither the I/O error nor the document's own error", cut.status);
   }
   check_tuples_against_model(bytes);
+  check_parts_against_built_document(bytes);
   return 0;
 }
