@@ -59,14 +59,14 @@ std::string points_text(std::uint64_t n) {
 
 // "внешний контур «Участок» (120 точек)"; after the first part the count stands alone.
 std::string part_text(const ConversionAccount& account, const RecordPart& part, bool first) {
-  std::string text(shape_word(part.shape));
+  std::string text(part_shape_text(part.shape));
   if (const std::string_view name = account.name_of(part); !name.empty()) text += " «" + listed_name(name) + "»";
   return text + " (" + (first ? points_text(part.count) : std::to_string(part.count)) + ")";
 }
 
 }  // namespace
 
-std::string_view shape_word(PartShape shape) { return shape_words[static_cast<std::size_t>(shape)]; }
+std::string_view part_shape_text(PartShape shape) { return shape_words[static_cast<std::size_t>(shape)]; }
 
 std::string contents_text(const ConversionAccount& account, std::uint64_t point_count) {
   if (account.part_total == 0) return "зона: " + points_text(point_count);

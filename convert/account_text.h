@@ -30,7 +30,7 @@ inline constexpr std::size_t listed_parts = 3;
 inline constexpr std::size_t listed_name_characters = 24;
 
 // The shape's word, as the operator reads it: "точка", "внешний контур", ...
-std::string_view shape_word(PartShape shape);
+std::string_view part_shape_text(PartShape shape);
 
 // The Russian word for n of something: one ("часть"), few ("части") or many ("частей").
 std::string_view plural(std::uint64_t n, std::string_view one, std::string_view few, std::string_view many);

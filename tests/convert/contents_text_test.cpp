@@ -91,7 +91,7 @@ TEST(ContentsText, EveryShapeHasItsWord) {
       {point, "точка"}, {line_string, "линия"}, {outer_boundary, "внешний контур"},
       {inner_boundary, "внутренний контур"}, {other, "другое"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shape_word(c.shape), c.word);
+  for (const auto& c : cases) EXPECT_EQ(part_shape_text(c.shape), c.word);
 }
 
 }  // namespace
