@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,106 @@ TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
   EXPECT_TRUE(shown.line.empty());
   ASSERT_EQ(shown.labels.size(), 1u);
   EXPECT_EQ(shown.labels[0].text, "Нет точек");
+}
+
+// The lines under the picture: what the last success wrote, quiet, then its warnings in amber.
+constexpr std::string_view parts_kml =
+    "<kml><Document>"
+    "<Placemark><name>Участок</name><Polygon>"
+    "<outerBoundaryIs><LinearRing><coordinates>30,50 31,50 31,51 30,51 30,50</coordinates></LinearRing></outerBoundaryIs>"
+    "<innerBoundaryIs><LinearRing><coordinates>30.2,50.2 30.8,50.2 30.8,50.8 30.2,50.2</coordinates></LinearRing>"
+    "</innerBoundaryIs></Polygon></Placemark>"
+    "<Placemark><name>Метка</name><Point><coordinates>32,52</coordinates></Point></Placemark>"
+    "</Document></kml>";
+constexpr std::string_view polygon_kml =
+    "<kml><Placemark><name>Участок</name><Polygon><outerBoundaryIs><LinearRing>"
+    "<coordinates>30,50 31,50 31,51 30,51 30,50</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>";
+const Status parts_status{"Успешно: 10 точек записано, 0 ошибок, 80 байт -> CE0001.INT", {0, 255, 0, 255}};
+const Status polygon_status{"Успешно: 5 точек записано, 0 ошибок, 40 байт -> CE0001.INT", {0, 255, 0, 255}};
+const ContentsLines parts_lines{
+    "3 части: внешний контур «Участок» (5 точек), внутренний контур «Участок» (4), точка «Метка» (1)",
+    {"3 части записаны подряд в одну зону", "внутренний контур записан как часть зоны"}};
+const ContentsLines polygon_lines{"1 часть: внешний контур «Участок» (5 точек)", {}};
+
+std::vector<PointRecord> records_of(std::string_view coordinates) {
+  std::vector<PointRecord> records;
+  std::size_t at = 0;
+  while (at < coordinates.size()) {
+    const std::size_t comma = coordinates.find(',', at);
+    const std::size_t end = std::min(coordinates.find(' ', comma), coordinates.size());
+    const double lon = std::stod(std::string(coordinates.substr(at, comma - at)));
+    const double lat = std::stod(std::string(coordinates.substr(comma + 1, end - comma - 1)));
+    records.push_back({static_cast<std::int32_t>(std::lround(lat * 1e6)), static_cast<std::int32_t>(std::lround(lon * 1e6))});
+    at = end + 1;
+  }
+  return records;
+}
+
+TEST_F(Preview, AMultiPartFileShowsItsPartsApartAndItsWarningsInAmber) {
+  const std::vector<PointRecord> records =
+      records_of("30,50 31,50 31,51 30,51 30,50 30.2,50.2 30.8,50.2 30.8,50.8 30.2,50.2 32,52");
+  const std::vector<RecordPart> parts = {{0, 5, 0, PartShape::outer_boundary, 0},
+                                         {5, 4, 0, PartShape::inner_boundary, 0},
+                                         {9, 1, 0, PartShape::point, 1}};
+  const picture::ZonePicture expected =
+      picture::build_zone_picture(records, parts, picture::preview_layout, 1);
+  EXPECT_EQ(convert(kml_text, parts_kml), expected_screen(parts_status, expected, parts_lines));
+  const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
+  // Three paths: the outer ring, the inner one in its own colour, the Point as a marker.
+  ASSERT_EQ(shown.paths.size(), 3u);
+  EXPECT_EQ(shown.paths[0].kind, picture::PathKind::line);
+  EXPECT_EQ(shown.paths[1].kind, picture::PathKind::inner_boundary);
+  EXPECT_EQ(shown.paths[2], (picture::Path{9, 1, picture::PathKind::point}));
+  EXPECT_EQ(ui.frame(app), expected_screen(parts_status, expected, parts_lines));  // and it stays
+}
+
+TEST_F(Preview, OneCleanPolygonShowsOneQuietLineAndNoWarning) {
+  const std::vector<Widget>& screen = convert(kml_text, polygon_kml);
+  ASSERT_EQ(screen.size(), picture_at + 3);
+  EXPECT_EQ(screen[picture_at + 1], testing::space(10));
+  EXPECT_EQ(screen.back(), testing::label(polygon_lines.contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
+  EXPECT_EQ(screen, expected_screen(polygon_status,
+                                    picture::build_zone_picture(records_of("30,50 31,50 31,51 30,51 30,50"),
+                                                                picture::preview_layout, 1),
+                                    polygon_lines));
+}
+
+TEST_F(Preview, AFailureKeepsTheLinesAndTheNextSuccessReplacesThem) {
+  convert(kml_text, parts_kml);
+  const picture::ZonePicture parts_picture = *ui.widgets.at(picture_at).zone;
+  const Status xml_failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
+  EXPECT_EQ(convert(kml_text, "<kml><a></b></kml>"), expected_screen(xml_failure, parts_picture, parts_lines));
+  dialog.answers = {std::nullopt};  // a cancel too
+  EXPECT_EQ(ui.frame(app, txt_text), expected_screen(xml_failure, parts_picture, parts_lines));
+  // A refused drop is a failure as well.
+  app.drop_files({scratch.at("zone.csv")});
+  ui.frame(app);
+  EXPECT_EQ(app.status_color, failure_color);
+  const std::vector<Widget> kept = expected_screen(xml_failure, parts_picture, parts_lines);
+  EXPECT_EQ(std::vector<Widget>(ui.widgets.begin() + picture_at, ui.widgets.end()),
+            std::vector<Widget>(kept.begin() + picture_at, kept.end()));
+
+  const std::vector<Widget>& after = convert(kml_text, polygon_kml);
+  EXPECT_EQ(after.size(), picture_at + 3);
+  EXPECT_EQ(after.back().text, polygon_lines.contents);
+  EXPECT_EQ(app.contents, polygon_lines);
+  // TXT and XML files have no parts: one quiet line of their points.
+  EXPECT_EQ(convert(txt_text, "30,50\n31,50\n").back().text, "зона: 2 точки");
+  EXPECT_EQ(convert(xml_text, "<Zones><Zone lat=\"50\" lon=\"30\"/></Zones>").back().text, "зона: 1 точка");
+}
+
+TEST_F(Preview, TheLinesAreInPointsForTheToolkitToScale) {
+  ui.scale = 2;
+  EXPECT_EQ(convert(kml_text, parts_kml),
+            expected_screen(parts_status,
+                            picture::build_zone_picture(records_of("30,50 31,50 31,51 30,51 30,50 30.2,50.2 "
+                                                                   "30.8,50.2 30.8,50.8 30.2,50.2 32,52"),
+                                                        std::vector<RecordPart>{{0, 5, 0, PartShape::outer_boundary, 0},
+                                                                                {5, 4, 0, PartShape::inner_boundary, 0},
+                                                                                {9, 1, 0, PartShape::point, 1}},
+                                                        picture::preview_layout, 2),
+                            parts_lines));
+  EXPECT_EQ(ui.widgets.at(picture_at).zone->marker_size, 20);  // 2.5 dots of 4 points, at 2 pixels a point
 }
 
 // A conversion that runs out of memory shows the system's text in red and keeps the file.
