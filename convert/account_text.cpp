@@ -72,7 +72,8 @@ std::string contents_text(const ConversionAccount& account, std::uint64_t point_
   if (account.part_total == 0) return "зона: " + points_text(point_count);
   std::string text = std::to_string(account.part_total) + " " +
                      std::string(plural(account.part_total, "часть", "части", "частей"));
-  const std::size_t listed = std::min(account.parts.size(), listed_parts);
+  const std::size_t listed =
+      std::min(account.parts.size(), account.part_total <= listed_parts ? listed_parts : listed_parts - 1);
   for (std::size_t i = 0; i < listed; ++i) {
     text += i == 0 ? ": " : ", ";
     text += part_text(account, account.parts[i], i == 0);

@@ -18,16 +18,17 @@ namespace quorvela {
 // status line counts those already.
 std::vector<std::string> account_warnings(const ConversionAccount& account);
 
-// What CE0001.INT now holds, in one quiet line: for KML its parts, the first few with their
-// shape, Placemark name and records ("3 части: внешний контур «Участок» (120 точек),
-// внутренний контур (12), точка «Метка» (1)"), then "и ещё N"; for a file without parts (TXT,
-// XML) "зона: 120 точек".
+// What CE0001.INT now holds, in one quiet line: for KML its parts with their shape, Placemark
+// name and records ("3 части: внешний контур «Участок» (120 точек), внутренний контур (12),
+// точка «Метка» (1)"), of more parts the first few, then "и ещё N"; for a file without parts
+// (TXT, XML) "зона: 120 точек".
 std::string contents_text(const ConversionAccount& account, std::uint64_t point_count);
 
-// Parts listed by name in contents_text; the others are counted.
+// Up to this many parts are all listed; of more, one fewer is listed and the rest counted, so
+// that the line fits the window.
 inline constexpr std::size_t listed_parts = 3;
 // A name in contents_text is cut to this many characters, with "…" after it.
-inline constexpr std::size_t listed_name_characters = 24;
+inline constexpr std::size_t listed_name_characters = 20;
 
 // The shape's word, as the operator reads it: "точка", "внешний контур", ...
 std::string_view part_shape_text(PartShape shape);

@@ -1,5 +1,6 @@
 // The quiet line of what CE0001.INT holds: exact texts for the parts' count and plurals, shapes,
-// names (missing, long, on several lines), the cap on the list and the forms without parts.
+// names (missing, long, on several lines), the cap on the list (three parts all, of four the
+// first two) and the forms without parts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,15 +46,15 @@ TEST(ContentsText, NamesTheFirstPartsAndCountsTheRest) {
       {account_of({{outer_boundary, 120, "Участок"}, {inner_boundary, 12, ""}, {point, 1, "Метка"}}), 133,
        "3 части: внешний контур «Участок» (120 точек), внутренний контур (12), точка «Метка» (1)"},
       {account_of({{point, 1, "A"}, {line_string, 2, "B"}, {other, 3, ""}, {point, 1, "D"}}), 7,
-       "4 части: точка «A» (1 точка), линия «B» (2), другое (3) и ещё 1"},
+       "4 части: точка «A» (1 точка), линия «B» (2) и ещё 2"},
       {account_of({{line_string, 22, ""}, {line_string, 104, ""}}), 126,
        "2 части: линия (22 точки), линия (104)"},
       {account_of({{line_string, 11, ""}, {line_string, 5, ""}, {line_string, 5, ""}, {line_string, 5, ""},
                    {line_string, 5, ""}}),
-       31, "5 частей: линия (11 точек), линия (5), линия (5) и ещё 2"},
+       31, "5 частей: линия (11 точек), линия (5) и ещё 3"},
       // More parts than the account keeps: the rest counts them all.
       {account_of({{point, 1, ""}, {point, 1, ""}, {point, 1, ""}}, 4998), 5001,
-       "5001 часть: точка (1 точка), точка (1), точка (1) и ещё 4998"},
+       "5001 часть: точка (1 точка), точка (1) и ещё 4999"},
       {account_of({{point, 21, ""}}, 20), 41, "21 часть: точка (21 точка) и ещё 20"},
       {account_of({{outer_boundary, 0, "Пусто"}}), 0, "1 часть: внешний контур «Пусто» (0 точек)"},
       // Without parts: a TXT or XML file, or a KML without coordinates.
@@ -71,9 +72,9 @@ TEST(ContentsText, ALongNameIsCutAtACharacterAndANameStaysOnOneLine) {
     std::string name;
     std::string shown;
   } cases[] = {
-      {"абвгдеёжзийклмнопрстуфхц", "абвгдеёжзийклмнопрстуфхц"},  // 24 letters: whole
-      {"абвгдеёжзийклмнопрстуфхцч", "абвгдеёжзийклмнопрстуфхц…"},
-      {"Pentagon, Arlington, Virginia", "Pentagon, Arlington, Vir…"},
+      {"абвгдеёжзийклмнопрст", "абвгдеёжзийклмнопрст"},  // 20 letters: whole
+      {"абвгдеёжзийклмнопрсту", "абвгдеёжзийклмнопрст…"},
+      {"Pentagon, Arlington, Virginia", "Pentagon, Arlington,…"},
       {"два\nряда\tи табуляция", "два ряда и табуляция"},
   };
   for (const auto& c : cases) {
