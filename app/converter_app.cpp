@@ -1,6 +1,7 @@
 #include "app/converter_app.h"
 
 #include "app/file_drop.h"
+#include "convert/account_text.h"
 #include "convert/records/record_reader.h"
 #include "convert/status_text.h"
 
@@ -20,30 +21,44 @@ class DroppedPath final : public FileDialog {
 
 }  // namespace
 
-bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
-                      Conversion conversion, std::string& status_text, picture::Color& status_color) {
-  const InputFormat& format = *row.format;
-  const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
-  if (!path) return false;
-  const ConversionResult result = conversion(format, *path, output_directory);
-  if (result) {
-    status_text = format.success_text(*result);
-    status_color = success_color;
-  } else {
-    status_text = failure_text(result.error());
-    status_color = failure_color;
-  }
-  return result.has_value();
+ContentsLines contents_lines(const ConversionSummary& summary) {
+  return {contents_text(summary.account, summary.point_count), account_warnings(summary.account)};
 }
 
-void ConverterApp::rebuild_preview(const Ui& ui) {
+std::optional<ConversionSummary> pick_and_convert(FileDialog& dialog, const ButtonRow& row,
+                                                  std::string_view output_directory, Conversion conversion,
+                                                  std::string& status_text, picture::Color& status_color) {
+  const InputFormat& format = *row.format;
+  const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
+  if (!path) return std::nullopt;
+  ConversionResult result = conversion(format, *path, output_directory);
+  if (!result) {
+    status_text = failure_text(result.error());
+    status_color = failure_color;
+    return std::nullopt;
+  }
+  status_text = format.success_text(*result);
+  status_color = success_color;
+  return std::move(*result);
+}
+
+void ConverterApp::rebuild_preview(const Ui& ui, const ConversionSummary& summary) {
+  contents = contents_lines(summary);
   const auto records = read_int_records(output_file_path(output_directory_));
   // Unreadable right after it was written: no picture rather than one of the previous file.
   if (!records) {
     preview.reset();
     return;
   }
-  preview = picture::build_zone_picture(*records, picture::preview_layout, ui.pixels_per_point());
+  preview = picture::build_zone_picture(*records, summary.account.parts, picture::preview_layout,
+                                        ui.pixels_per_point());
+}
+
+void ConverterApp::show_contents(Ui& ui) const {
+  ui.space(contents_space);
+  ui.label(contents->contents, LabelStyle{.heading = false, .size = {}, .color = {}});
+  for (const std::string& warning : contents->warnings)
+    ui.label(warning, LabelStyle{.heading = false, .size = {}, .color = warning_color});
 }
 
 void ConverterApp::drop_files(std::vector<std::string> paths) {
@@ -59,8 +74,9 @@ void ConverterApp::handle_drop(std::span<const std::string> paths, const Ui& ui)
     return;
   }
   DroppedPath dialog(std::move(file->path));
-  if (pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, conversion_, status_text, status_color))
-    rebuild_preview(ui);
+  if (const auto summary =
+          pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, conversion_, status_text, status_color))
+    rebuild_preview(ui, *summary);
 }
 
 void ConverterApp::update(Ui& ui) {
@@ -70,9 +86,9 @@ void ConverterApp::update(Ui& ui) {
   ui.label(heading_text, LabelStyle{.heading = true, .size = heading_size, .color = {}});
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
-    if (ui.button(row.text, button_min_size) &&
-        pick_and_convert(dialog_, row, output_directory_, conversion_, status_text, status_color))
-      rebuild_preview(ui);
+    if (!ui.button(row.text, button_min_size)) continue;
+    if (const auto summary = pick_and_convert(dialog_, row, output_directory_, conversion_, status_text, status_color))
+      rebuild_preview(ui, *summary);
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});
@@ -80,6 +96,7 @@ void ConverterApp::update(Ui& ui) {
     ui.space(preview_space);
     ui.picture(*preview);
   }
+  if (contents) show_contents(ui);
   drop_ = NoDrop{};
 }
 

@@ -1,5 +1,6 @@
 // The main screen and its state: a heading, three buttons that each pick a file and convert it,
-// the status line and the picture of the CE0001.INT last written. A click is handled in the frame
+// the status line, the picture of the CE0001.INT last written and a few lines under it of what
+// it holds. A click is handled in the frame
 // that reports it, a drop in the next frame, so that frame shows the new status and picture.
 #pragma once
 
@@ -36,14 +37,27 @@ inline constexpr Size button_min_size{300, 40};
 
 // Space between the status line and the picture of what CE0001.INT holds.
 inline constexpr float preview_space = 20;
+// Space between the picture and the lines under it.
+inline constexpr float contents_space = 10;
+
+// What the last successful conversion wrote, in words: the quiet line of its contents, then
+// each warning of its account.
+struct ContentsLines {
+  std::string contents;
+  std::vector<std::string> warnings;
+
+  friend bool operator==(const ContentsLines&, const ContentsLines&) = default;
+};
+
+ContentsLines contents_lines(const ConversionSummary& summary);
 
 // How a file of a form is converted: the pipeline's convert(); tests stand in their own.
 using Conversion = ConversionResult (*)(const InputFormat& format, std::string_view input_path,
                                         std::string_view output_directory);
 
 // Picks a file through the dialog and converts it into output_directory; a cancelled or failed
-// dialog changes nothing. True when a conversion succeeded, so CE0001.INT was written anew.
-bool pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
+// dialog changes nothing. The summary when a conversion succeeded, so CE0001.INT was written anew.
+std::optional<ConversionSummary> pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
                       Conversion conversion, std::string& status_text, picture::Color& status_color);
 
 class ConverterApp final : public App {
@@ -67,6 +81,8 @@ class ConverterApp final : public App {
   picture::Color status_color{0, 0, 0, 0};
   // The picture of what CE0001.INT held after the last successful conversion; none before.
   std::optional<picture::ZonePicture> preview;
+  // What it holds, in words; none before the first success.
+  std::optional<ContentsLines> contents;
 
  private:
   struct NoDrop {};
@@ -74,8 +90,10 @@ class ConverterApp final : public App {
   // Between frames, nothing or the files of the last drop; during update, InFrame.
   using DropState = std::variant<NoDrop, std::vector<std::string>, InFrame>;
 
-  // Reads CE0001.INT back and builds its picture for this display, once per conversion.
-  void rebuild_preview(const Ui& ui);
+  // Reads CE0001.INT back and builds its picture for this display, drawn part by part as the
+  // summary's account has them, and its lines; once per conversion.
+  void rebuild_preview(const Ui& ui, const ConversionSummary& summary);
+  void show_contents(Ui& ui) const;
   void handle_drop(std::span<const std::string> paths, const Ui& ui);
 
   FileDialog& dialog_;

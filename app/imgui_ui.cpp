@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <span>
 
 namespace quorvela {
 namespace {
@@ -93,14 +94,27 @@ void ImGuiUi::picture(const picture::ZonePicture& zone) {
 
   line_buffer_.clear();
   for (const picture::Point& p : zone.line) line_buffer_.push_back(at(p));
-  for (std::size_t start = 0; zone.joined && start + 1 < line_buffer_.size(); start += polyline_piece - 1) {
-    const std::size_t count = std::min(polyline_piece, line_buffer_.size() - start);
-    draw->AddPolyline(&line_buffer_[start], static_cast<int>(count), packed(colors.line), ImDrawFlags_None,
-                      zone.line_width);
+  // Each path on its own: a line ends where its path does.
+  for (const picture::Path& path : zone.paths) {
+    if (!zone.joined || path.kind == picture::PathKind::point) continue;
+    const ImU32 color = packed(path.kind == picture::PathKind::inner_boundary ? colors.inner_line : colors.line);
+    const std::size_t path_end = path.first + path.count;
+    for (std::size_t start = path.first; start + 1 < path_end; start += polyline_piece - 1) {
+      const std::size_t count = std::min(polyline_piece, path_end - start);
+      draw->AddPolyline(&line_buffer_[start], static_cast<int>(count), color, ImDrawFlags_None, zone.line_width);
+    }
   }
   const float half = zone.dot_size / 2;
-  for (const ImVec2& p : line_buffer_)
-    draw->AddRectFilled(ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), packed(colors.dot));
+  const float radius = zone.marker_size / 2;
+  for (const picture::Path& path : zone.paths) {
+    const std::span<const ImVec2> points = std::span<const ImVec2>(line_buffer_).subspan(path.first, path.count);
+    if (path.kind == picture::PathKind::point) {
+      for (const ImVec2& p : points) draw->AddCircleFilled(p, radius, packed(colors.marker));
+    } else {
+      for (const ImVec2& p : points)
+        draw->AddRectFilled(ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), packed(colors.dot));
+    }
+  }
 
   // The body font, drawn at the labels' smaller size.
   for (const picture::Label& label : zone.labels) {

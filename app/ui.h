@@ -15,6 +15,9 @@ namespace quorvela {
 
 inline constexpr picture::Color success_color{0, 255, 0, 255};
 inline constexpr picture::Color failure_color{255, 0, 0, 255};
+// A warning about what a successful conversion wrote: amber, neither success nor failure, and
+// clear on the dark panel.
+inline constexpr picture::Color warning_color{255, 184, 28, 255};
 
 // The heading style's font size in points: the window loads the heading font at it, so the
 // main screen's heading is drawn unscaled.

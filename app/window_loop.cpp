@@ -265,8 +265,8 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-  // Room for the heading, the buttons, the status line and the picture under it.
-  GLFWwindow* window = glfwCreateWindow(720, 560, title.c_str(), nullptr, nullptr);
+  // Room for the heading, the buttons, the status line, the picture and the lines under it.
+  GLFWwindow* window = glfwCreateWindow(720, 700, title.c_str(), nullptr, nullptr);
   if (window == nullptr) return unexpected(glfw_failure("cannot create the window and its OpenGL 3 context"));
   WindowHandle window_handle{window};
   glfwMakeContextCurrent(window);

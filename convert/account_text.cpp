@@ -1,5 +1,8 @@
 #include "convert/account_text.h"
 
+#include <algorithm>
+#include <array>
+
 namespace quorvela {
 namespace {
 
@@ -34,7 +37,50 @@ std::string range_warning(std::uint64_t beyond) {
   return "точек за пределами ±90° широты или ±180° долготы: " + std::to_string(beyond);
 }
 
+constexpr std::array<std::string_view, part_shape_count> shape_words{
+    "точка", "линия", "внешний контур", "внутренний контур", "другое"};
+
+bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The name on one line, cut after listed_name_characters UTF-8 characters.
+std::string listed_name(std::string_view name) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (starts_character(name[i]) && ++characters > listed_name_characters) {
+      return one_line(std::string(name.substr(0, i))) + "…";
+    }
+  }
+  return one_line(std::string(name));
+}
+
+std::string points_text(std::uint64_t n) {
+  return std::to_string(n) + " " + std::string(plural(n, "точка", "точки", "точек"));
+}
+
+// "внешний контур «Участок» (120 точек)"; after the first part the count stands alone.
+std::string part_text(const ConversionAccount& account, const RecordPart& part, bool first) {
+  std::string text(part_shape_text(part.shape));
+  if (const std::string_view name = account.name_of(part); !name.empty()) text += " «" + listed_name(name) + "»";
+  return text + " (" + (first ? points_text(part.count) : std::to_string(part.count)) + ")";
+}
+
 }  // namespace
+
+std::string_view part_shape_text(PartShape shape) { return shape_words[static_cast<std::size_t>(shape)]; }
+
+std::string contents_text(const ConversionAccount& account, std::uint64_t point_count) {
+  if (account.part_total == 0) return "зона: " + points_text(point_count);
+  std::string text = std::to_string(account.part_total) + " " +
+                     std::string(plural(account.part_total, "часть", "части", "частей"));
+  const std::size_t listed =
+      std::min(account.parts.size(), account.part_total <= listed_parts ? listed_parts : listed_parts - 1);
+  for (std::size_t i = 0; i < listed; ++i) {
+    text += i == 0 ? ": " : ", ";
+    text += part_text(account, account.parts[i], i == 0);
+  }
+  if (account.part_total > listed) text += " и ещё " + std::to_string(account.part_total - listed);
+  return text;
+}
 
 std::string one_line(std::string text) {
   for (char& c : text) {

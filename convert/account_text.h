@@ -3,6 +3,7 @@
 // window and the command line; a clean file has none.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,21 @@ namespace quorvela {
 // a reading cut short, records out of range. Rejected KML tuples are not among them: the
 // status line counts those already.
 std::vector<std::string> account_warnings(const ConversionAccount& account);
+
+// What CE0001.INT now holds, in one quiet line: for KML its parts with their shape, Placemark
+// name and records ("3 части: внешний контур «Участок» (120 точек), внутренний контур (12),
+// точка «Метка» (1)"), of more parts the first few, then "и ещё N"; for a file without parts
+// (TXT, XML) "зона: 120 точек".
+std::string contents_text(const ConversionAccount& account, std::uint64_t point_count);
+
+// Up to this many parts are all listed; of more, one fewer is listed and the rest counted, so
+// that the line fits the window.
+inline constexpr std::size_t listed_parts = 3;
+// A name in contents_text is cut to this many characters, with "…" after it.
+inline constexpr std::size_t listed_name_characters = 20;
+
+// The shape's word, as the operator reads it: "точка", "внешний контур", ...
+std::string_view part_shape_text(PartShape shape);
 
 // The Russian word for n of something: one ("часть"), few ("части") or many ("частей").
 std::string_view plural(std::uint64_t n, std::string_view one, std::string_view few, std::string_view many);

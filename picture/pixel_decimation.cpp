@@ -19,14 +19,28 @@ void PixelDecimation::add(Point point) {
     if (taken_.insert(cell).second) kept_.push_back(point);
   } else {
     last_point_ = point;
-    if (!kept_.empty() && cell == last_cell_) {
+    if (!path_empty_ && cell == last_cell_) {
       last_kept_ = false;
       return;
     }
     kept_.push_back(point);
     last_cell_ = cell;
     last_kept_ = true;
+    path_empty_ = false;
   }
+  while (kept_.size() > budget_) coarsen();
+}
+
+// A line's last point is kept unless it lies exactly on the last one kept.
+void PixelDecimation::keep_last_point() {
+  if (line_ && !last_kept_ && !(kept_.back() == last_point_)) kept_.push_back(last_point_);
+  last_kept_ = true;
+}
+
+void PixelDecimation::start_path() {
+  keep_last_point();
+  starts_.push_back(kept_.size());
+  path_empty_ = true;
   while (kept_.size() > budget_) coarsen();
 }
 
@@ -47,37 +61,48 @@ void PixelDecimation::coarsen() {
 
 // Thinning the kept points with cells twice as large gives what thinning every point with them
 // would have: a run within a large cell begins with a point that began a run of a small one.
+// Each path is thinned on its own; a path already closed keeps its last point.
 void PixelDecimation::coarsen_line() {
   std::size_t out = 0;
-  bool back_survives = false;
+  bool back_survives = true;
   Cell previous{};
-  for (std::size_t i = 0; i < kept_.size(); ++i) {
-    const Cell cell = cell_of(kept_[i]);
-    back_survives = out == 0 || cell != previous;
-    if (!back_survives) continue;
-    kept_[out++] = kept_[i];
-    previous = cell;
+  const std::size_t open_path = starts_.size() - 1;
+  for (std::size_t path = 0; path < starts_.size(); ++path) {
+    const std::size_t begin = starts_[path];
+    const std::size_t end = path_end(path);
+    starts_[path] = out;
+    for (std::size_t i = begin; i < end; ++i) {
+      const Cell cell = cell_of(kept_[i]);
+      const bool closing = path != open_path && i + 1 == end;
+      back_survives = i == begin || cell != previous || closing;
+      if (!back_survives) continue;
+      kept_[out++] = kept_[i];
+      previous = cell;
+    }
   }
-  // The last point added is kept at the end even when its cell merged into the one before.
+  // The open path's last point is kept at the end even when its cell merged into the one before.
   if (!back_survives) last_kept_ = false;
   kept_.resize(out);
   last_cell_ = previous;
 }
 
-// One point per cell: the first kept in it.
+// One point per cell: the first kept in it, whichever path it belongs to.
 void PixelDecimation::coarsen_scatter() {
   taken_.clear();
   std::size_t out = 0;
-  for (std::size_t i = 0; i < kept_.size(); ++i) {
-    if (taken_.insert(cell_of(kept_[i])).second) kept_[out++] = kept_[i];
+  for (std::size_t path = 0; path < starts_.size(); ++path) {
+    const std::size_t begin = starts_[path];
+    const std::size_t end = path_end(path);
+    starts_[path] = out;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (taken_.insert(cell_of(kept_[i])).second) kept_[out++] = kept_[i];
+    }
   }
   kept_.resize(out);
 }
 
 std::vector<Point> PixelDecimation::finish() {
-  // A last point that lies exactly where the last kept one does adds nothing to draw.
-  if (line_ && !last_kept_ && !(kept_.back() == last_point_)) kept_.push_back(last_point_);
-  last_kept_ = true;
+  keep_last_point();
   return std::move(kept_);
 }
 

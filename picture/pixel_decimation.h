@@ -9,6 +9,11 @@
 // picture before consecutive ones share a cell. Past `line_cell_limit` the points are no longer
 // taken as a line: one point is kept per cell that any point falls into, and the cells grow
 // from there as needed. The picture then shows where the points lie, as dots without a line.
+//
+// The points may come in several paths (the parts of a KML file), each drawn on its own: a
+// path's first point is kept whatever cell the point before it lies in, a line's last point is
+// kept with it, and no run collapses across the start of a path. The budget counts all paths
+// together; a path keeps at least its first point while the points form a line.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +30,8 @@ class PixelDecimation {
   PixelDecimation(std::size_t budget, float line_cell_limit);
 
   void add(Point point);
+  // The points added from now on form the next path; the first path is open from the start.
+  void start_path();
   // The kept points, the last one added included while they still form a line. The object is
   // spent afterwards.
   std::vector<Point> finish();
@@ -33,6 +40,9 @@ class PixelDecimation {
   float cell_size() const { return cell_; }
   // False once the points were thinned as a scatter: then they are to be drawn without a line.
   bool is_line() const { return line_; }
+  // Where each path begins among the kept points, in order of the paths (the first at 0); a
+  // path ends where the next begins. As a scatter a path may keep no point at all.
+  const std::vector<std::size_t>& path_starts() const { return starts_; }
 
  private:
   struct Cell {
@@ -49,15 +59,21 @@ class PixelDecimation {
   void coarsen();
   void coarsen_line();
   void coarsen_scatter();
+  void keep_last_point();
+  std::size_t path_end(std::size_t path) const {
+    return path + 1 < starts_.size() ? starts_[path + 1] : kept_.size();
+  }
 
   std::size_t budget_;
   float line_cell_limit_;
   float cell_ = 1;
   bool line_ = true;
   std::vector<Point> kept_;
+  std::vector<std::size_t> starts_{0};
+  bool path_empty_ = true;             // whether the open path keeps no point yet
   Cell last_cell_{};
   Point last_point_{};
-  bool last_kept_ = true;              // whether the last point added is the last one kept
+  bool last_kept_ = true;              // whether the open path's last point is the last one kept
   std::unordered_set<Cell, CellHash> taken_;  // the cells holding a kept point, as a scatter
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace quorvela::picture {
 namespace {
@@ -63,6 +64,82 @@ const char* anchor_of(Align align) {
 // Where the window's font puts the baseline below the top of a line of text, per unit of size.
 constexpr float baseline_per_size = 0.8f;
 
+std::span<const Point> points_of(const ZonePicture& picture, const Path& path) {
+  return std::span<const Point>(picture.line).subspan(path.first, path.count);
+}
+
+void append_polyline(std::string& out, const ZonePicture& picture, const Path& path) {
+  out += "<polyline fill=\"none\"";
+  append_color(out, "stroke", path.kind == PathKind::inner_boundary ? picture.palette.inner_line : picture.palette.line);
+  append_attribute(out, "stroke-width", picture.line_width);
+  out += " stroke-linejoin=\"round\" points=\"";
+  bool first = true;
+  for (const Point& p : points_of(picture, path)) {
+    if (!first) out += ' ';
+    first = false;
+    append_number(out, p.x);
+    out += ',';
+    append_number(out, p.y);
+  }
+  out += "\"/>\n";
+}
+
+// One path of squares, each centred on its point, as the window draws them: the points of every
+// line.
+void append_dots(std::string& out, const ZonePicture& picture) {
+  std::string d;
+  const float half = picture.dot_size / 2;
+  for (const Path& path : picture.paths) {
+    if (path.kind == PathKind::point) continue;
+    for (const Point& p : points_of(picture, path)) {
+      d += 'M';
+      append_number(d, p.x - half);
+      d += ' ';
+      append_number(d, p.y - half);
+      d += 'h';
+      append_number(d, picture.dot_size);
+      d += 'v';
+      append_number(d, picture.dot_size);
+      d += 'h';
+      append_number(d, -picture.dot_size);
+      d += 'z';
+    }
+  }
+  if (d.empty()) return;
+  out += "<path";
+  append_color(out, "fill", picture.palette.dot);
+  out += " d=\"" + d + "\"/>\n";
+}
+
+// One path of circles, two half arcs each, for the points of every Point.
+void append_markers(std::string& out, const ZonePicture& picture) {
+  std::string d;
+  const float r = picture.marker_size / 2;
+  for (const Path& path : picture.paths) {
+    if (path.kind != PathKind::point) continue;
+    for (const Point& p : points_of(picture, path)) {
+      d += 'M';
+      append_number(d, p.x - r);
+      d += ' ';
+      append_number(d, p.y);
+      for (const float across : {2 * r, -2 * r}) {
+        d += 'a';
+        append_number(d, r);
+        d += ' ';
+        append_number(d, r);
+        d += " 0 1 0 ";
+        append_number(d, across);
+        d += " 0";
+      }
+      d += 'z';
+    }
+  }
+  if (d.empty()) return;
+  out += "<path";
+  append_color(out, "fill", picture.palette.marker);
+  out += " d=\"" + d + "\"/>\n";
+}
+
 }  // namespace
 
 std::string svg_document(const ZonePicture& picture) {
@@ -94,41 +171,14 @@ std::string svg_document(const ZonePicture& picture) {
     out += "/>\n";
   }
 
-  if (picture.joined && picture.line.size() > 1) {
-    out += "<polyline fill=\"none\"";
-    append_color(out, "stroke", picture.palette.line);
-    append_attribute(out, "stroke-width", picture.line_width);
-    out += " stroke-linejoin=\"round\" points=\"";
-    for (std::size_t i = 0; i < picture.line.size(); ++i) {
-      if (i > 0) out += ' ';
-      append_number(out, picture.line[i].x);
-      out += ',';
-      append_number(out, picture.line[i].y);
+  if (picture.joined) {
+    for (const Path& path : picture.paths) {
+      if (path.kind == PathKind::point || path.count < 2) continue;
+      append_polyline(out, picture, path);
     }
-    out += "\"/>\n";
   }
-
-  if (!picture.line.empty()) {
-    // One path of squares, each centred on its point, as the window draws them.
-    out += "<path";
-    append_color(out, "fill", picture.palette.dot);
-    out += " d=\"";
-    const float half = picture.dot_size / 2;
-    for (const Point& p : picture.line) {
-      out += 'M';
-      append_number(out, p.x - half);
-      out += ' ';
-      append_number(out, p.y - half);
-      out += 'h';
-      append_number(out, picture.dot_size);
-      out += 'v';
-      append_number(out, picture.dot_size);
-      out += 'h';
-      append_number(out, -picture.dot_size);
-      out += 'z';
-    }
-    out += "\"/>\n";
-  }
+  append_dots(out, picture);
+  append_markers(out, picture);
 
   for (const Label& label : picture.labels) {
     out += "<text";

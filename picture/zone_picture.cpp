@@ -12,6 +12,53 @@ namespace {
 constexpr float label_band_per_size = 1.4f;
 constexpr float label_gap_per_size = 0.2f;
 
+PathKind kind_of(PartShape shape) {
+  switch (shape) {
+    case PartShape::point: return PathKind::point;
+    case PartShape::inner_boundary: return PathKind::inner_boundary;
+    case PartShape::line_string:
+    case PartShape::outer_boundary:
+    case PartShape::other: return PathKind::line;
+  }
+  return PathKind::line;
+}
+
+// The records of each part go to the decimation in a loop of their own, so splitting them into
+// paths costs per part, not per record.
+class PathSplit {
+ public:
+  PathSplit(std::span<const PointRecord> records, const Projection& projection, PixelDecimation& decimation)
+      : records_(records), projection_(projection), decimation_(decimation) {}
+
+  // Records [first, first + count) as a path of this kind, cut to the records there are; records
+  // skipped since the last path come first as a line of their own.
+  void add(std::uint64_t first, std::uint64_t count, PathKind kind) {
+    const std::uint64_t size = records_.size();
+    first = std::clamp(first, next_, size);
+    if (first > next_) add_path(next_, first, PathKind::line);
+    add_path(first, first + std::min(count, size - first), kind);
+  }
+  // The records after the last path, if any, or all of them without paths, as a line.
+  std::vector<PathKind> finish() {
+    if (next_ < records_.size() || kinds_.empty()) add_path(next_, records_.size(), PathKind::line);
+    return std::move(kinds_);
+  }
+
+ private:
+  void add_path(std::uint64_t begin, std::uint64_t end, PathKind kind) {
+    if (!kinds_.empty()) decimation_.start_path();
+    kinds_.push_back(kind);
+    for (const PointRecord& record : records_.subspan(begin, end - begin)) decimation_.add(projection_.place(record));
+    next_ = end;
+  }
+
+  std::span<const PointRecord> records_;
+  const Projection& projection_;
+  PixelDecimation& decimation_;
+  std::uint64_t next_ = 0;
+  std::vector<PathKind> kinds_;
+};
+
 }  // namespace
 
 std::string corner_text(std::int32_t latitude, std::int32_t longitude) {
@@ -23,6 +70,11 @@ std::string corner_text(std::int32_t latitude, std::int32_t longitude) {
 
 ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layout& layout, float pixels_per_point,
                                const Palette& palette) {
+  return build_zone_picture(records, {}, layout, pixels_per_point, palette);
+}
+
+ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<const RecordPart> parts,
+                               const Layout& layout, float pixels_per_point, const Palette& palette) {
   const float scale = pixels_per_point > 0 ? pixels_per_point : 1.0f;
   ZonePicture picture;
   picture.width = std::max(0.0f, layout.width * scale);
@@ -30,6 +82,7 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layou
   picture.label_size = layout.label_size * scale;
   picture.dot_size = layout.dot_size * scale;
   picture.line_width = layout.line_width * scale;
+  picture.marker_size = picture.dot_size * marker_per_dot;
   picture.palette = palette;
   picture.record_count = records.size();
   picture.bounds = bounds_of(records);
@@ -41,17 +94,26 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layou
   }
 
   // The drawing sits between a band for the north-west text above and one for the south-east
-  // text below, and half a dot in from the sides so no dot is cut off.
+  // text below,
   const float band = picture.label_size * label_band_per_size;
-  const float inset = picture.dot_size / 2;
+  // and half a dot in from the sides so no dot is cut off (half a marker with Points to draw).
+  const bool has_markers = std::ranges::any_of(parts, [](const RecordPart& p) { return p.shape == PartShape::point; });
+  const float inset = (has_markers ? picture.marker_size : picture.dot_size) / 2;
   const Rect area{{inset, band + inset}, {picture.width - inset, picture.height - band - inset}};
   if (!(area.width() > 0 && area.height() > 0)) return picture;  // no room to draw in
   const Projection projection(*picture.bounds, area);
 
   PixelDecimation decimation(layout.point_budget, picture.dot_size * layout.line_cell_limit_in_dots);
-  for (const PointRecord& record : records) decimation.add(projection.place(record));
+  PathSplit split(records, projection, decimation);
+  for (const RecordPart& part : parts) split.add(part.first, part.count, kind_of(part.shape));
+  const std::vector<PathKind> kinds = split.finish();
   picture.joined = decimation.is_line();
   picture.line = decimation.finish();
+  const std::vector<std::size_t>& starts = decimation.path_starts();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : picture.line.size();
+    picture.paths.push_back({starts[i], end - starts[i], kinds[i]});
+  }
 
   const Rect drawn = projection.drawn_bounds();
   picture.drawn_bounds = drawn;

@@ -1,5 +1,6 @@
 // The picture of a zone: its records in order as a line with a dot at each point, in a box of a
-// given size, with the coordinates of the bounding box's north-west and south-east corners in
+// given size; records that came in parts (a KML file's Placemarks) are drawn part by part, a
+// Point as a round marker and an inner boundary in a colour of its own, with the coordinates of the bounding box's north-west and south-east corners in
 // small text beside those corners. It is built once, at the resolution it is shown at, and
 // thinned to the pixels it covers, so drawing it costs the same for ten points as for ten million.
 // The window and `quorvela-cli dump --as svg` both draw it.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_account.h"
 #include "convert/records/point_buffer.h"
 #include "picture/geometry.h"
 #include "picture/projection.h"
@@ -40,13 +42,32 @@ struct Palette {
   Color line;
   Color dot;
   Color label;
+  Color inner_line;  // an inner boundary's line, apart from its outer one
+  Color marker;      // the round marker of a Point
 
   friend bool operator==(const Palette&, const Palette&) = default;
 };
 
 // Neither clearly green nor clearly red, so nothing in the picture reads as a status colour.
-inline constexpr Palette preview_palette{
-    {26, 26, 30, 255}, {70, 70, 80, 255}, {90, 160, 255, 255}, {255, 190, 60, 255}, {170, 170, 180, 255}};
+inline constexpr Palette preview_palette{{26, 26, 30, 255},    {70, 70, 80, 255},    {90, 160, 255, 255},
+                                         {255, 190, 60, 255},  {170, 170, 180, 255}, {205, 120, 255, 255},
+                                         {255, 120, 200, 255}};
+
+// A Point's marker is a filled circle this many dots' sides across.
+inline constexpr float marker_per_dot = 2.5f;
+
+// How a path is drawn: a line with dots, such a line in the inner boundary's colour, or a
+// marker at each of its points without a line.
+enum class PathKind : std::uint8_t { line, inner_boundary, point };
+
+// A run of ZonePicture::line drawn on its own: no line joins it to the path before.
+struct Path {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  PathKind kind = PathKind::line;
+
+  friend bool operator==(const Path&, const Path&) = default;
+};
 
 enum class Align { left, center, right };
 
@@ -68,12 +89,14 @@ struct ZonePicture {
   float label_size = 0;
   float dot_size = 0;
   float line_width = 0;
+  float marker_size = 0;  // a Point's marker across
   Palette palette{};
 
   std::uint64_t record_count = 0;
   std::optional<Bounds> bounds;       // of the records; nothing without records
   std::optional<Rect> drawn_bounds;   // the bounding box as drawn
   std::vector<Point> line;            // the records' places in order, thinned
+  std::vector<Path> paths;            // runs of `line` in order, covering it
   // Whether `line` is drawn as a line with its dots, or only as dots: records that jump about
   // too much to thin as a line are shown by the cells they fall into.
   bool joined = true;
@@ -87,5 +110,12 @@ std::string corner_text(std::int32_t latitude, std::int32_t longitude);
 
 [[nodiscard]] ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layout& layout,
                                              float pixels_per_point, const Palette& palette = preview_palette);
+
+// The records drawn part by part: each part as a path of its shape's kind, records between or
+// after the parts (past the last one an account keeps) as one more line each. Without parts
+// this is the picture above, one line of all records.
+[[nodiscard]] ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<const RecordPart> parts,
+                                             const Layout& layout, float pixels_per_point,
+                                             const Palette& palette = preview_palette);
 
 }  // namespace quorvela::picture

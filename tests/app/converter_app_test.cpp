@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ struct Status {
   picture::Color color;
 };
 
-// The whole screen as the toolkit must receive it, with or without a status line and a picture.
+constexpr picture::Color amber{255, 184, 28, 255};
+
+// The whole screen as the toolkit must receive it, with or without a status line, a picture and
+// the lines under it.
 std::vector<Widget> expected_screen(const std::optional<Status>& status,
-                                    const std::optional<picture::ZonePicture>& zone = std::nullopt) {
+                                    const std::optional<picture::ZonePicture>& zone = std::nullopt,
+                                    const std::optional<ContentsLines>& contents = std::nullopt) {
   std::vector<Widget> widgets = {
       testing::space(20),
       testing::label("Конвертер KML / TXT / XML -> CE0001.INT", LabelStyle{.heading = true, .size = 26, .color = {}}),
@@ -56,6 +61,12 @@ std::vector<Widget> expected_screen(const std::optional<Status>& status,
   if (zone) {
     widgets.push_back(testing::space(20));
     widgets.push_back(testing::picture(*zone));
+  }
+  if (contents) {
+    widgets.push_back(testing::space(10));
+    widgets.push_back(testing::label(contents->contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
+    for (const std::string& warning : contents->warnings)
+      widgets.push_back(testing::label(warning, LabelStyle{.heading = false, .size = {}, .color = amber}));
   }
   return widgets;
 }
@@ -93,6 +104,9 @@ const Status txt_success{"Успешно: 8 байт записано -> CE0001.
 const Status xml_success{"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}};
 const Status not_found{"Ошибка: " + quorvela::testing::expected_os_text(ENOENT, "No such file or directory"),
                        {255, 0, 0, 255}};
+// The stand-in conversions' summaries have no parts.
+const ContentsLines two_points{"зона: 2 точки", {}};
+const ContentsLines one_point{"зона: 1 точка", {}};
 
 TEST_F(MainScreen, StartsWithTheHeadingAndButtonsAndNoStatusLine) {
   EXPECT_EQ(app.status_text, "");
@@ -107,20 +121,21 @@ TEST_F(MainScreen, ShowsTheStatusInTheFrameOfTheClick) {
     std::string_view press;
     std::string path;
     Status status;
+    ContentsLines contents;  // of the last success
   } cases[] = {
-      {kml_text, "/data/two points.kml", kml_success},
-      {txt_text, "/data/one point", txt_success},
-      {xml_text, "/data/one point", xml_success},
-      {kml_text, "/data/missing.kml", not_found},
-      {txt_text, "/data/x.txt", not_found},
-      {xml_text, "/data/x.xml", not_found},
+      {kml_text, "/data/two points.kml", kml_success, two_points},
+      {txt_text, "/data/one point", txt_success, one_point},
+      {xml_text, "/data/one point", xml_success, one_point},
+      {kml_text, "/data/missing.kml", not_found, one_point},
+      {txt_text, "/data/x.txt", not_found, one_point},
+      {xml_text, "/data/x.xml", not_found, one_point},
   };
   for (const auto& c : cases) {
     dialog.answers = {c.path};
-    EXPECT_EQ(ui.frame(app, c.press), expected_screen(c.status)) << c.press << " " << c.path;
+    EXPECT_EQ(ui.frame(app, c.press), expected_screen(c.status, std::nullopt, c.contents)) << c.press << " " << c.path;
     EXPECT_EQ(app.status_text, c.status.text);
     EXPECT_EQ(app.status_color, c.status.color);
-    EXPECT_EQ(ui.frame(app), expected_screen(c.status));  // and it stays
+    EXPECT_EQ(ui.frame(app), expected_screen(c.status, std::nullopt, c.contents));  // and it stays
   }
   // Each conversion got the path exactly as the dialog returned it, once.
   EXPECT_EQ(conversion_calls, (std::vector<std::string>{"/data/two points.kml", "/data/one point", "/data/one point",
@@ -156,10 +171,11 @@ TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
   const struct {
     std::optional<std::string> setup_path;
     std::optional<Status> status;
+    std::optional<ContentsLines> contents;
   } cases[] = {
-      {std::nullopt, std::nullopt},
-      {"/data/two points.kml", kml_success},
-      {"/data/missing.kml", not_found},
+      {std::nullopt, std::nullopt, std::nullopt},
+      {"/data/two points.kml", kml_success, two_points},
+      {"/data/missing.kml", not_found, two_points},  // a failure keeps the lines
   };
   for (const auto& c : cases) {
     if (c.setup_path) {
@@ -169,7 +185,7 @@ TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
     conversion_calls.clear();
     for (std::string_view press : {kml_text, txt_text, xml_text}) {
       dialog.answers = {std::nullopt};
-      EXPECT_EQ(ui.frame(app, press), expected_screen(c.status)) << press;
+      EXPECT_EQ(ui.frame(app, press), expected_screen(c.status, std::nullopt, c.contents)) << press;
     }
     EXPECT_TRUE(conversion_calls.empty());
     EXPECT_EQ(app.status_text, c.status ? c.status->text : "");
@@ -182,17 +198,18 @@ TEST_F(MainScreen, SuccessAfterFailureAndFailureAfterSuccessReplaceTheWholeLine)
     std::string_view press;
     std::string path;
     Status status;
+    std::optional<ContentsLines> contents;
   } steps[] = {
-      {kml_text, "/data/missing.kml", not_found},
-      {kml_text, "/data/two points.kml", kml_success},
-      {kml_text, "/data/missing.kml", not_found},
-      {txt_text, "/data/one point", txt_success},
-      {txt_text, "/data/one point", txt_success},  // the same outcome again: an equal line
-      {xml_text, "/data/one point", xml_success},
+      {kml_text, "/data/missing.kml", not_found, std::nullopt},
+      {kml_text, "/data/two points.kml", kml_success, two_points},
+      {kml_text, "/data/missing.kml", not_found, two_points},
+      {txt_text, "/data/one point", txt_success, one_point},
+      {txt_text, "/data/one point", txt_success, one_point},  // the same outcome again: an equal line
+      {xml_text, "/data/one point", xml_success, one_point},
   };
   for (const auto& s : steps) {
     dialog.answers = {s.path};
-    EXPECT_EQ(ui.frame(app, s.press), expected_screen(s.status)) << s.path;
+    EXPECT_EQ(ui.frame(app, s.press), expected_screen(s.status, std::nullopt, s.contents)) << s.path;
   }
 }
 
@@ -206,17 +223,20 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
     std::string input;  // the content of the file the dialog returns
     std::string output_hex;
     Status status;
+    std::string_view lines;  // under the picture after a success, each ended by a line feed
   } cases[] = {
       {kml_text, {"KML", "kml"}, "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></Placemark></kml>",
        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01",
-       {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}}},
+       {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}},
+       "1 часть: другое (2 точки)\n"},
       {kml_text, {"KML", "kml"}, "<kml><Placemark><coordinates>37.6,55.7</coordinates></Document></kml>", hex(previous),
-       {"Ошибка: XML ошибка: Expecting </Placemark> found </Document>", {255, 0, 0, 255}}},
+       {"Ошибка: XML ошибка: Expecting </Placemark> found </Document>", {255, 0, 0, 255}}, ""},
       {txt_text, {"TXT", "txt"}, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
-       {"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}},
-      {txt_text, {"TXT", "txt"}, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}},
+       {"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}, "зона: 1 точка\n"},
+      {txt_text, {"TXT", "txt"}, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}, ""},
       {xml_text, {"XML", "xml"}, "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>",
-       "32 C4 52 03 72 00 3E 02", {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}}},
+       "32 C4 52 03 72 00 3E 02", {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}},
+       "зона: 1 точка\nпропущено зон: 1 (на строках 1)\n"},
   };
   for (const auto& c : cases) {
     quorvela::testing::ScratchDir scratch;
@@ -231,13 +251,17 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
     ui.frame(app, c.press);
     ASSERT_EQ(dialog.calls.size(), 1u);
     EXPECT_EQ(FileFilter(dialog.calls[0].filter_name, dialog.calls[0].extension), c.filter) << c.press;
-    // A success adds the picture of the file under the status line (its content is tested below).
+    // A success adds the picture of the file under the status line and its lines under it
+    // (their content is tested below).
     const bool success = c.status.color == success_color;
     const std::vector<Widget> screen = expected_screen(c.status);
-    ASSERT_EQ(ui.widgets.size(), screen.size() + (success ? 2 : 0)) << c.input;
+    ASSERT_EQ(ui.widgets.size() > screen.size(), success) << c.input;
     EXPECT_EQ(std::vector<Widget>(ui.widgets.begin(), ui.widgets.begin() + 8), screen) << c.input;
     if (success) {
-      EXPECT_EQ(ui.widgets.back().kind, Widget::Kind::picture) << c.input;
+      EXPECT_EQ(ui.widgets[9].kind, Widget::Kind::picture) << c.input;
+      std::string lines;
+      for (std::size_t i = 11; i < ui.widgets.size(); ++i) lines += ui.widgets[i].text + "\n";
+      EXPECT_EQ(lines, c.lines) << c.input;
     }
     EXPECT_EQ(hex(quorvela::testing::read_file(output)), c.output_hex) << c.input;
   }
@@ -281,6 +305,10 @@ constexpr std::string_view three_points_kml =
     "<kml><Placemark><coordinates>37.617778,55.755826 30.3141,59.9386 -0.5,-33.25</coordinates></Placemark></kml>";
 const std::vector<PointRecord> three_points = {{55755826, 37617778}, {59938600, 30314100}, {-33250000, -500000}};
 const Status three_points_status{"Успешно: 3 точек записано, 0 ошибок, 24 байт -> CE0001.INT", {0, 255, 0, 255}};
+// Coordinates in a Placemark without a geometry: one part of another shape.
+const ContentsLines three_points_lines{"1 часть: другое (3 точки)", {}};
+// Where the picture stands among the widgets of a screen that shows one.
+constexpr std::size_t picture_at = 9;
 
 TEST_F(Preview, NoneBeforeTheFirstSuccessThenThePictureOfTheFile) {
   EXPECT_EQ(ui.frame(app), expected_screen(std::nullopt));
@@ -290,10 +318,10 @@ TEST_F(Preview, NoneBeforeTheFirstSuccessThenThePictureOfTheFile) {
   EXPECT_EQ(convert(kml_text, "<kml><a></b></kml>"), expected_screen(failure));
 
   const picture::ZonePicture expected = picture_of(three_points);
-  EXPECT_EQ(convert(kml_text, three_points_kml), expected_screen(three_points_status, expected));
-  EXPECT_EQ(ui.frame(app), expected_screen(three_points_status, expected));  // and it stays
+  EXPECT_EQ(convert(kml_text, three_points_kml), expected_screen(three_points_status, expected, three_points_lines));
+  EXPECT_EQ(ui.frame(app), expected_screen(three_points_status, expected, three_points_lines));  // and it stays
   // The picture holds the file's records: their count, their box and its corner texts.
-  const picture::ZonePicture& shown = *ui.widgets.back().zone;
+  const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_EQ(shown.record_count, 3u);
   EXPECT_EQ(shown.bounds, (picture::Bounds{-33250000, 59938600, -500000, 37617778}));
   ASSERT_EQ(shown.labels.size(), 2u);
@@ -322,23 +350,23 @@ TEST_F(Preview, AFailureOrACancelKeepsItAndTheNextSuccessReplacesIt) {
       dialog.answers = {std::nullopt};
       ui.frame(app, s.press);
     }
-    EXPECT_EQ(ui.widgets, expected_screen(s.status, first)) << s.press;
+    EXPECT_EQ(ui.widgets, expected_screen(s.status, first, three_points_lines)) << s.press;
     EXPECT_EQ(hex(quorvela::testing::read_file(scratch.path() / "CE0001.INT")),
               "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01 30 A5 04 FE E0 5E F8 FF");
   }
   // A file that cannot be opened fails the XML form too.
   dialog.answers = {scratch.at("missing.xml")};
   ui.frame(app, xml_text);
-  EXPECT_EQ(ui.widgets.back(), testing::picture(first));
+  EXPECT_EQ(ui.widgets.at(picture_at), testing::picture(first));
   EXPECT_EQ(convert(txt_text, "10.5,-20.25\n"),
             expected_screen(Status{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}},
-                            picture_of({{-20250000, 10500000}})));
+                            picture_of({{-20250000, 10500000}}), ContentsLines{"зона: 1 точка", {}}));
 }
 
 TEST_F(Preview, IsBuiltForThePixelsOfTheDisplay) {
   ui.scale = 2;
   convert(kml_text, three_points_kml);
-  const picture::ZonePicture& shown = *ui.widgets.back().zone;
+  const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_EQ(shown, picture_of(three_points, 2));
   EXPECT_EQ(shown.width, 1280);
   EXPECT_EQ(shown.height, 520);
@@ -348,11 +376,111 @@ TEST_F(Preview, IsBuiltForThePixelsOfTheDisplay) {
 TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
   EXPECT_EQ(convert(kml_text, "<kml></kml>"),
             expected_screen(Status{"Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", {0, 255, 0, 255}},
-                            picture_of({})));
-  const picture::ZonePicture& shown = *ui.widgets.back().zone;
+                            picture_of({}), ContentsLines{"зона: 0 точек", {}}));
+  const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_TRUE(shown.line.empty());
   ASSERT_EQ(shown.labels.size(), 1u);
   EXPECT_EQ(shown.labels[0].text, "Нет точек");
+}
+
+// The lines under the picture: what the last success wrote, quiet, then its warnings in amber.
+constexpr std::string_view parts_kml =
+    "<kml><Document>"
+    "<Placemark><name>Участок</name><Polygon>"
+    "<outerBoundaryIs><LinearRing><coordinates>30,50 31,50 31,51 30,51 30,50</coordinates></LinearRing></outerBoundaryIs>"
+    "<innerBoundaryIs><LinearRing><coordinates>30.2,50.2 30.8,50.2 30.8,50.8 30.2,50.2</coordinates></LinearRing>"
+    "</innerBoundaryIs></Polygon></Placemark>"
+    "<Placemark><name>Метка</name><Point><coordinates>32,52</coordinates></Point></Placemark>"
+    "</Document></kml>";
+constexpr std::string_view polygon_kml =
+    "<kml><Placemark><name>Участок</name><Polygon><outerBoundaryIs><LinearRing>"
+    "<coordinates>30,50 31,50 31,51 30,51 30,50</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>";
+const Status parts_status{"Успешно: 10 точек записано, 0 ошибок, 80 байт -> CE0001.INT", {0, 255, 0, 255}};
+const Status polygon_status{"Успешно: 5 точек записано, 0 ошибок, 40 байт -> CE0001.INT", {0, 255, 0, 255}};
+const ContentsLines parts_lines{
+    "3 части: внешний контур «Участок» (5 точек), внутренний контур «Участок» (4), точка «Метка» (1)",
+    {"3 части записаны подряд в одну зону", "внутренний контур записан как часть зоны"}};
+const ContentsLines polygon_lines{"1 часть: внешний контур «Участок» (5 точек)", {}};
+
+std::vector<PointRecord> records_of(std::string_view coordinates) {
+  std::vector<PointRecord> records;
+  std::size_t at = 0;
+  while (at < coordinates.size()) {
+    const std::size_t comma = coordinates.find(',', at);
+    const std::size_t end = std::min(coordinates.find(' ', comma), coordinates.size());
+    const double lon = std::stod(std::string(coordinates.substr(at, comma - at)));
+    const double lat = std::stod(std::string(coordinates.substr(comma + 1, end - comma - 1)));
+    records.push_back({static_cast<std::int32_t>(std::lround(lat * 1e6)), static_cast<std::int32_t>(std::lround(lon * 1e6))});
+    at = end + 1;
+  }
+  return records;
+}
+
+TEST_F(Preview, AMultiPartFileShowsItsPartsApartAndItsWarningsInAmber) {
+  const std::vector<PointRecord> records =
+      records_of("30,50 31,50 31,51 30,51 30,50 30.2,50.2 30.8,50.2 30.8,50.8 30.2,50.2 32,52");
+  const std::vector<RecordPart> parts = {{0, 5, 0, PartShape::outer_boundary, 0},
+                                         {5, 4, 0, PartShape::inner_boundary, 0},
+                                         {9, 1, 0, PartShape::point, 1}};
+  const picture::ZonePicture expected =
+      picture::build_zone_picture(records, parts, picture::preview_layout, 1);
+  EXPECT_EQ(convert(kml_text, parts_kml), expected_screen(parts_status, expected, parts_lines));
+  const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
+  // Three paths: the outer ring, the inner one in its own colour, the Point as a marker.
+  ASSERT_EQ(shown.paths.size(), 3u);
+  EXPECT_EQ(shown.paths[0].kind, picture::PathKind::line);
+  EXPECT_EQ(shown.paths[1].kind, picture::PathKind::inner_boundary);
+  EXPECT_EQ(shown.paths[2], (picture::Path{9, 1, picture::PathKind::point}));
+  EXPECT_EQ(ui.frame(app), expected_screen(parts_status, expected, parts_lines));  // and it stays
+}
+
+TEST_F(Preview, OneCleanPolygonShowsOneQuietLineAndNoWarning) {
+  const std::vector<Widget>& screen = convert(kml_text, polygon_kml);
+  ASSERT_EQ(screen.size(), picture_at + 3);
+  EXPECT_EQ(screen[picture_at + 1], testing::space(10));
+  EXPECT_EQ(screen.back(), testing::label(polygon_lines.contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
+  EXPECT_EQ(screen, expected_screen(polygon_status,
+                                    picture::build_zone_picture(records_of("30,50 31,50 31,51 30,51 30,50"),
+                                                                picture::preview_layout, 1),
+                                    polygon_lines));
+}
+
+TEST_F(Preview, AFailureKeepsTheLinesAndTheNextSuccessReplacesThem) {
+  convert(kml_text, parts_kml);
+  const picture::ZonePicture parts_picture = *ui.widgets.at(picture_at).zone;
+  const Status xml_failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
+  EXPECT_EQ(convert(kml_text, "<kml><a></b></kml>"), expected_screen(xml_failure, parts_picture, parts_lines));
+  dialog.answers = {std::nullopt};  // a cancel too
+  EXPECT_EQ(ui.frame(app, txt_text), expected_screen(xml_failure, parts_picture, parts_lines));
+  // A refused drop is a failure as well.
+  app.drop_files({scratch.at("zone.csv")});
+  ui.frame(app);
+  EXPECT_EQ(app.status_color, failure_color);
+  const std::vector<Widget> kept = expected_screen(xml_failure, parts_picture, parts_lines);
+  EXPECT_EQ(std::vector<Widget>(ui.widgets.begin() + picture_at, ui.widgets.end()),
+            std::vector<Widget>(kept.begin() + picture_at, kept.end()));
+
+  const std::vector<Widget>& after = convert(kml_text, polygon_kml);
+  EXPECT_EQ(after.size(), picture_at + 3);
+  EXPECT_EQ(after.back().text, polygon_lines.contents);
+  EXPECT_EQ(app.contents, polygon_lines);
+  // TXT and XML files have no parts: one quiet line of their points.
+  EXPECT_EQ(convert(txt_text, "30,50\n31,50\n").back().text, "зона: 2 точки");
+  EXPECT_EQ(convert(xml_text, "<Zones><Zone lat=\"50\" lon=\"30\"/></Zones>").back().text, "зона: 1 точка");
+}
+
+TEST_F(Preview, TheLinesAreInPointsForTheToolkitToScale) {
+  ui.scale = 2;
+  EXPECT_EQ(convert(kml_text, parts_kml),
+            expected_screen(parts_status,
+                            picture::build_zone_picture(records_of("30,50 31,50 31,51 30,51 30,50 30.2,50.2 "
+                                                                   "30.8,50.2 30.8,50.8 30.2,50.2 32,52"),
+                                                        std::vector<RecordPart>{{0, 5, 0, PartShape::outer_boundary, 0},
+                                                                                {5, 4, 0, PartShape::inner_boundary, 0},
+                                                                                {9, 1, 0, PartShape::point, 1}},
+                                                        picture::preview_layout, 2),
+                            parts_lines));
+  EXPECT_EQ(ui.widgets.at(picture_at).zone->marker_size, 20);  // 2.5 dots of 4 points, at 2 pixels a point
 }
 
 // A conversion that runs out of memory shows the system's text in red and keeps the file.

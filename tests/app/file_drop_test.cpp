@@ -34,28 +34,33 @@ struct Outcome {
   picture::Color status_color;
   std::string output_hex;
   std::optional<picture::ZonePicture> zone{};  // the picture under the status line, if any
+  std::vector<std::string> lines{};            // the texts under the picture
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   return out << '"' << o.status_text << "\" rgba " << int{o.status_color.red} << "," << int{o.status_color.green}
              << "," << int{o.status_color.blue} << " [" << o.output_hex << "]"
-             << (o.zone ? " picture of " + std::to_string(o.zone->record_count) + " records" : " no picture");
+             << (o.zone ? " picture of " + std::to_string(o.zone->record_count) + " records" : " no picture")
+             << ", " << o.lines.size() << " lines under it";
 }
 
 std::filesystem::path utf8_path(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-// The whole screen with its status line, and the picture under it after a success.
+// The whole screen with its status line, and the picture and lines under it after a success.
 Outcome shown(const RecordingUi& ui, const ScratchDir& scratch) {
   constexpr std::size_t status_line = 7;
-  EXPECT_TRUE(ui.widgets.size() == status_line + 1 || ui.widgets.size() == status_line + 3) << ui.widgets.size();
   const testing::Widget& status = ui.widgets.at(status_line);
   EXPECT_EQ(status.kind, testing::Widget::Kind::label);
   Outcome outcome{status.text, status.style.color.value_or(picture::Color{0, 0, 0, 0}),
                   hex(read_file(scratch.path() / "CE0001.INT"))};
-  if (ui.widgets.back().kind == testing::Widget::Kind::picture) outcome.zone = ui.widgets.back().zone;
+  for (std::size_t i = status_line + 1; i < ui.widgets.size(); ++i) {
+    const testing::Widget& widget = ui.widgets[i];
+    if (widget.kind == testing::Widget::Kind::picture) outcome.zone = widget.zone;
+    if (widget.kind == testing::Widget::Kind::label) outcome.lines.push_back(widget.text);
+  }
   return outcome;
 }
 
@@ -97,24 +102,26 @@ TEST(FileDrop, OneFileConvertsAsItsFormsButtonWouldInAnyLetterCase) {
   } cases[] = {
       {"zone.kml", "<kml><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></kml>", kml_button,
        {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", success_color,
-        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01"}},
+        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01", {}, {"1 часть: другое (2 точки)"}}},
       {"ZONE.KML", "<kml><coordinates>37.6,55.7</coordinates></Document></kml>", kml_button,
        {"Ошибка: XML ошибка: Expecting </kml> found </Document>", failure_color, hex(previous)}},
       {"Точки зоны.Txt", "37.617778,55.755826\n", txt_button,
-       {"Успешно: 8 байт записано -> CE0001.INT", success_color, "32 C4 52 03 72 00 3E 02"}},
+       {"Успешно: 8 байт записано -> CE0001.INT", success_color, "32 C4 52 03 72 00 3E 02", {}, {"зона: 1 точка"}}},
       {"points.TXT", "1,2\nx,3\n", txt_button, {"Ошибка: invalid float literal", failure_color, hex(previous)}},
       {"zones.xml", "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>", xml_button,
-       {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", success_color, "32 C4 52 03 72 00 3E 02"}},
+       {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", success_color, "32 C4 52 03 72 00 3E 02", {},
+        {"зона: 1 точка", "пропущено зон: 1 (на строках 1)"}}},
       {"ZONES.XmL", "<Zones><Zone lat=\"1\" lon=\"2\"/></Zones>", xml_button,
-       {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", success_color, "40 42 0F 00 80 84 1E 00"}},
+       {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", success_color, "40 42 0F 00 80 84 1E 00", {},
+        {"зона: 1 точка"}}},
   };
   for (const auto& c : cases) {
     ScratchDir scratch;
     write_file(scratch.path() / utf8_path(c.name), c.content);
     const std::string path = scratch.at(c.name);
     const Outcome dropped = drop(scratch, {path});
-    // A success shows the picture of the file, as the button does; the comparison with the
-    // button's outcome below checks that it is the same picture.
+    // A success shows the picture of the file and its lines, as the button does; the comparison
+    // with the button's outcome below checks that it is the same picture.
     EXPECT_EQ(dropped.zone.has_value(), c.expected.status_color == success_color) << c.name;
     Outcome without_picture = dropped;
     without_picture.zone.reset();
@@ -279,6 +286,8 @@ TEST(FileDrop, ARefusedDropKeepsThePictureOfTheLastConversion) {
   EXPECT_EQ(refused.status_color, failure_color);
   EXPECT_EQ(refused.output_hex, converted.output_hex);
   EXPECT_EQ(refused.zone, converted.zone);
+  EXPECT_EQ(refused.lines, converted.lines);
+  EXPECT_EQ(refused.lines, std::vector<std::string>{"зона: 2 точки"});
 }
 
 }  // namespace

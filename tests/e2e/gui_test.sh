@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The window program in a real window: its own Xvfb, a fresh HOME and working directory, clicks
 # and typing through xdotool, the real GTK dialog, and the status line and the picture under it
-# read from screenshot pixels.
-# Usage: gui_test.sh QUORVELA X11_CLOSE_WINDOW FIXTURE_DIR [SCREENSHOT_OUT]
+# read from screenshot pixels, and the lines under the picture: one quiet line for a clean file,
+# amber warnings for one of many parts.
+# Usage: gui_test.sh QUORVELA X11_CLOSE_WINDOW FIXTURE_DIR [SCREENSHOT_OUT [PARTS_SCREENSHOT_OUT]]
 set -euo pipefail
 
 app=$(realpath "$1")
 closer=$(realpath "$2")
 fixtures=$(realpath "$3")
 screenshot_out=${4:-}
+parts_screenshot_out=${5:-}
 
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -56,6 +58,7 @@ txt_button=(360 150)
 wait_for 15 heading_painted || fail "the heading was not drawn"
 status_is none || fail "a status line is shown at start"
 [ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
+contents_are none || fail "lines under the picture at start: $(contents_colours)"
 
 step "KML: a picked file is converted and the status turns green"
 cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$work/"
@@ -64,6 +67,7 @@ choose_file "$work/ZONE.KML"
 wait_for 15 status_is green || fail "the status line did not turn green"
 [ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT holds $(int_file_hex), expected $kml_bytes"
 wait_for 15 preview_shown || fail "no picture of CE0001.INT under the status line"
+wait_for 15 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
 preview_snapshot "$work/preview.rgb"
 
 step "a cancelled dialog leaves the green status as it was"
@@ -100,16 +104,43 @@ choose_file "$work/zones.xml"
 wait_for 15 status_is green || fail "the status line did not turn green after the XML conversion"
 [ "$(int_file_hex)" = "$xml_bytes" ] || fail "CE0001.INT holds $(int_file_hex) after the XML conversion"
 
-if [ -n "$screenshot_out" ]; then
-  step "the picture of a zone's outline, for the README"
-  cp "$fixtures/zone-outline.kml" "$work/"
+# convert_kml NAME WHAT: NAME from the fixtures through the KML button; the status line turns
+# green anew.
+convert_kml() {
+  cp "$fixtures/$1" "$work/"
+  band_snapshot "$work/before.rgb"
   click_main "${kml_button[@]}"
-  choose_file "$work/zone-outline.kml"
-  wait_for 15 status_is green || fail "the status line did not turn green for the zone's outline"
-  xdotool mousemove 1200 1000  # no button hovered in the picture
+  choose_file "$work/$1"
+  wait_for 15 new_status green || fail "the status line did not turn green anew for $2"
+}
+# screenshot FILE: the window without a hovered button, for the README.
+screenshot() {
+  xdotool mousemove 1200 1000
   sleep 0.5
-  import -window "$main" "$screenshot_out"
-fi
+  import -window "$main" "$1"
+}
+
+step "a clean polygon: one quiet line under the picture, no warning"
+convert_kml zone-outline.kml "the zone's outline"
+wait_for 15 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
+[ -z "$screenshot_out" ] || screenshot "$screenshot_out"
+
+step "a file of many parts: its two warnings in amber under the quiet line"
+convert_kml kmlsamples.kml "kmlsamples.kml"
+wait_for 15 contents_are 2 || fail "not two amber lines under the picture: $(contents_colours) (white, amber, amber lines)"
+[ -z "$parts_screenshot_out" ] || screenshot "$parts_screenshot_out"
+
+step "a failure keeps the picture and its lines"
+preview_snapshot "$work/parts_preview.rgb"
+contents_snapshot "$work/parts_contents.rgb"
+band_snapshot "$work/before.rgb"
+click_main "${kml_button[@]}"
+choose_file "$work/broken.kml"
+wait_for 15 new_status red || fail "the status line did not turn red"
+preview_snapshot "$work/parts_preview_after.rgb"
+contents_snapshot "$work/parts_contents_after.rgb"
+cmp -s "$work/parts_preview.rgb" "$work/parts_preview_after.rgb" || fail "the picture changed after a failed conversion"
+cmp -s "$work/parts_contents.rgb" "$work/parts_contents_after.rgb" || fail "the lines under the picture changed after a failed conversion"
 
 step "closing the window ends the program with status 0"
 "$closer" "$main"

@@ -2,7 +2,8 @@
 # The Windows window program as an operator uses it, under Wine: a fresh prefix, its own Xvfb
 # with openbox, Wine's own IFileOpenDialog, paths pasted through the clipboard, clicks and keys
 # through xdotool, files dropped by the tests' XDND drag source (Wine makes WM_DROPFILES of
-# them), and the screen read from pixels. Every wait is bounded.
+# them), and the screen read from pixels: the status line, the picture and the lines under it
+# (one quiet line for a clean file, amber warnings for one of many parts). Every wait is bounded.
 # Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR XDND_DROP
 set -euo pipefail
 
@@ -30,6 +31,7 @@ data="$work/Данные зоны"
 cwd="$work/cwd"
 mkdir -p "$cwd"
 make_inputs "$data" points.txt
+cp "$fixtures/zone-outline.kml" "$fixtures/kmlsamples.kml" "$data/"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 data_files() { (cd "$data" && sha256sum -- *); }
 data_files >"$work/data.before"
@@ -92,11 +94,13 @@ status_band="${width}x60+0+${status_top}"
 
 status_is none || fail "a status line is shown at start"
 
-# The picture of CE0001.INT fills the window below the status band; found by its amber dots.
-window_height=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, size, "x"); print size[2] }')
+# The picture of CE0001.INT under the status band, found by its amber dots, and the lines
+# under it, at the places they have on Linux (content scale 1).
 preview_top=$((status_top + 60))
-preview_band="${width}x$((window_height - preview_top))+0+${preview_top}"
+preview_band="${width}x262+0+${preview_top}"
+contents_band="${width}x140+0+$((preview_top + 266))"
 [ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
+contents_are none || fail "lines under the picture at start: $(contents_colours)"
 
 # click X Y: as click_main, the status band noted first for converted_to.
 click() {
@@ -162,6 +166,7 @@ filter_columns >"$work/filter.kml"
 choose_file "$data/ZONE.KML"
 converted_to green "$kml_bytes"
 wait_for 20 preview_shown || fail "no picture of CE0001.INT under the status line"
+wait_for 20 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
 
 step "the window waits for events: idle CPU"
 xdotool mousemove 1500 1100
@@ -227,6 +232,29 @@ shared_tail=$(paste -d' ' <(tac "$work/filter.kml") <(tac "$work/filter.xml") |
 kml_width=$(wc -l <"$work/filter.kml")
 ((shared_tail * 2 >= kml_width && shared_tail < kml_width)) ||
   fail "the KML and XML filter names do not end in the same letters ($shared_tail of $kml_width columns)"
+
+step "a clean polygon: one quiet line under the picture, no warning"
+click "${kml_button[@]}"
+choose_file "$data/zone-outline.kml"
+wait_for 20 new_status green || fail "the status line did not turn green anew for the zone's outline"
+wait_for 20 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
+
+step "a file of many parts: its two warnings in amber under the quiet line"
+click "${kml_button[@]}"
+choose_file "$data/kmlsamples.kml"
+wait_for 20 new_status green || fail "the status line did not turn green anew for kmlsamples.kml"
+wait_for 20 contents_are 2 || fail "not two amber lines under the picture: $(contents_colours) (white, amber, amber lines)"
+
+step "a failure keeps the picture and its lines"
+preview_snapshot "$work/parts_preview.rgb"
+contents_snapshot "$work/parts_contents.rgb"
+click "${kml_button[@]}"
+choose_file "$data/broken.kml"
+wait_for 20 new_status red || fail "the status line did not turn red for broken.kml"
+preview_snapshot "$work/parts_preview_after.rgb"
+contents_snapshot "$work/parts_contents_after.rgb"
+cmp -s "$work/parts_preview.rgb" "$work/parts_preview_after.rgb" || fail "the picture changed after a failed conversion"
+cmp -s "$work/parts_contents.rgb" "$work/parts_contents_after.rgb" || fail "the lines under the picture changed after a failed conversion"
 
 step "files dropped on the window: one of a known form converts, anything else turns the line red"
 dropped green "$kml_bytes" "$data/ZONE.KML"

@@ -21,10 +21,11 @@ txt_bytes="50 0C 4B 03 60 34 3C 02 30 08 A4 00 B8 17 FE FF"
 xml_bytes="28 97 92 03 74 8E CE 01"
 
 # Where the window draws at content scale 1 on a bare X server: the heading, the status line
-# under the buttons, the picture of CE0001.INT under it.
+# under the buttons, the picture of CE0001.INT under it and the lines under the picture.
 heading_band=720x40+0+25
 status_band=720x60+0+222
 preview_band=720x262+0+284
+contents_band=720x140+0+550
 
 # start_test NAME [WORK_NAME]: a fresh temporary folder (WORK_NAME-XXXXXX, default
 # quorvela-NAME) cleaned up at exit; a failure keeps the screen as quorvela-NAME-failure.png.
@@ -334,6 +335,32 @@ preview_dots() {
 }
 preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
 preview_snapshot() { import -window "$capture" -crop "$preview_band" +repage "rgb:$1"; }
+
+# Under the picture: the white pixels of the quiet line, the amber pixels of the warnings and
+# the lines of amber text ("WHITE AMBER LINES"): runs of rows holding amber, apart by more than
+# the three rows between a letter and its accent. The warnings' amber (255,184,28) is told from
+# the picture's dots (255,190,60) by its blue.
+contents_colours() {
+  import -window "$capture" -crop "$contents_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),:]' 'NR > 1 { y = $2 + 0; r = $4; g = $5; b = $6
+      if (r >= 230 && g >= 230 && b >= 230) white++
+      if (r >= 200 && g >= 140 && g <= 205 && b <= 45) { amber++; row[y] = 1 } }
+      END { last = -10
+        for (y = 0; y < 1000; y++) if (y in row) { if (y - last > 4) lines++; last = y }
+        print white + 0, amber + 0, lines + 0 }'
+}
+# contents_are none|quiet|LINES: nothing under the picture; the quiet line without amber; the
+# quiet line and that many amber lines.
+contents_are() {
+  local white amber lines
+  read -r white amber lines < <(contents_colours)
+  case "$1" in
+    none) [ "$white" -eq 0 ] && [ "$amber" -eq 0 ] ;;
+    quiet) [ "$white" -gt 50 ] && [ "$amber" -eq 0 ] ;;
+    *) [ "$white" -gt 50 ] && [ "$amber" -gt 50 ] && [ "$lines" -eq "$1" ] ;;
+  esac
+}
+contents_snapshot() { import -window "$capture" -crop "$contents_band" +repage "rgb:$1"; }
 
 # file_hex FILE: its bytes as "32 C4 ...", or "none" when there is no such file.
 file_hex() {

@@ -144,3 +144,84 @@ TEST(PixelDecimation, AMillionPointsOnACircleKeepItsPixels) {
 
 }  // namespace
 }  // namespace quorvela::picture
+
+namespace quorvela::picture {
+namespace {
+
+struct Thinned {
+  std::vector<Point> points;
+  std::vector<std::size_t> starts;
+};
+
+// The paths added one after another, each its own run of points.
+Thinned thinned_paths(const std::vector<std::vector<Point>>& paths, std::size_t budget = 1000,
+                      float line_cell_limit = std::numeric_limits<float>::infinity()) {
+  PixelDecimation decimation(budget, line_cell_limit);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i > 0) decimation.start_path();
+    for (const Point& p : paths[i]) decimation.add(p);
+  }
+  std::vector<Point> points = decimation.finish();
+  return {std::move(points), decimation.path_starts()};
+}
+
+TEST(PixelDecimation, APathStartsAnewInThePixelWhereTheOneBeforeEnded) {
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point>> in;
+    std::vector<Point> out;
+    std::vector<std::size_t> starts;
+  } cases[] = {
+      {"one path", {{{0.5f, 0.5f}, {0.6f, 0.6f}}}, {{0.5f, 0.5f}, {0.6f, 0.6f}}, {0}},
+      // Without paths the second point would merge into the first's pixel.
+      {"two paths in one pixel", {{{0.5f, 0.5f}}, {{0.6f, 0.6f}}}, {{0.5f, 0.5f}, {0.6f, 0.6f}}, {0, 1}},
+      // The first path's last point is kept when the next path starts.
+      {"a path's last point stays",
+       {{{0.1f, 0.1f}, {0.9f, 0.9f}}, {{5.5f, 5.5f}, {5.6f, 5.6f}, {5.7f, 5.7f}}},
+       {{0.1f, 0.1f}, {0.9f, 0.9f}, {5.5f, 5.5f}, {5.7f, 5.7f}},
+       {0, 2}},
+      {"an empty path between two", {{{1, 1}}, {}, {{2, 2}}}, {{1, 1}, {2, 2}}, {0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const Thinned t = thinned_paths(c.in);
+    EXPECT_EQ(t.points, c.out) << c.what;
+    EXPECT_EQ(t.starts, c.starts) << c.what;
+  }
+}
+
+TEST(PixelDecimation, GrowingCellsThinEachPathOnItsOwn) {
+  // Three rows of 1000 points one pixel apart, the second right over the first, with room for
+  // 100: each keeps its first point, one per 64-pixel cell and its last point.
+  std::vector<std::vector<Point>> rows(3);
+  for (int i = 0; i < 1000; ++i) {
+    rows[0].push_back({static_cast<float>(i) + 0.5f, 0.5f});
+    rows[1].push_back({static_cast<float>(i) + 0.5f, 0.5f});
+    rows[2].push_back({static_cast<float>(i) + 0.5f, 300.5f});
+  }
+  const Thinned t = thinned_paths(rows, 100);
+  ASSERT_EQ(t.starts.size(), 3u);
+  EXPECT_LE(t.points.size(), 100u);
+  for (std::size_t path = 0; path < 3; ++path) {
+    const std::size_t end = path + 1 < 3 ? t.starts[path + 1] : t.points.size();
+    ASSERT_GT(end - t.starts[path], 2u) << path;
+    EXPECT_EQ(t.points[t.starts[path]].x, 0.5f) << path;  // its own first point
+    EXPECT_EQ(t.points[end - 1].x, 999.5f) << path;       // and its own last
+    EXPECT_EQ(t.points[t.starts[path]].y, path == 2 ? 300.5f : 0.5f) << path;
+  }
+}
+
+TEST(PixelDecimation, AsAScatterThePathsShareTheCells) {
+  // Two paths over the same 64 pixels, far over a budget of 40 with lines allowed up to 2-pixel
+  // cells: the second path's points fall into cells the first took.
+  std::vector<std::vector<Point>> paths(2);
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 64; ++i) paths[round % 2].push_back({static_cast<float>((i * 37) % 64) + 0.5f, 0.5f});
+  }
+  const Thinned t = thinned_paths(paths, 40, 2);
+  EXPECT_LE(t.points.size(), 40u);
+  ASSERT_EQ(t.starts.size(), 2u);
+  EXPECT_EQ(t.starts[1], t.points.size());  // every cell was the first path's
+}
+
+}  // namespace
+}  // namespace quorvela::picture

@@ -66,3 +66,33 @@ TEST(SvgPicture, TextsAndTranslucentColoursAreWrittenForXml) {
 
 }  // namespace
 }  // namespace quorvela::picture
+
+namespace quorvela::picture {
+namespace {
+
+std::size_t count_of(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(SvgPicture, EachPartIsItsOwnLineAPointIsAMarkerAnInnerBoundaryItsColour) {
+  // A line of two records, an inner boundary of three, a Point, then two records past the parts.
+  const std::vector<PointRecord> zone = {{1000000, -1000000}, {0, -1000000}, {500000, 0},   {0, 0},
+                                         {500000, 0},         {-1000000, 1000000},        {-1000000, 500000},
+                                         {-500000, 500000}};
+  const std::vector<RecordPart> parts = {{0, 2, 0, PartShape::line_string, RecordPart::no_name},
+                                         {2, 3, 0, PartShape::inner_boundary, RecordPart::no_name},
+                                         {5, 1, 0, PartShape::point, RecordPart::no_name}};
+  const std::string svg = svg_document(build_zone_picture(zone, parts, small, 1));
+  EXPECT_EQ(count_of(svg, "<polyline"), 3u) << svg;  // the line, the inner boundary, the records after
+  EXPECT_EQ(count_of(svg, "<polyline fill=\"none\" stroke=\"#5aa0ff\""), 2u) << svg;
+  EXPECT_EQ(count_of(svg, "<polyline fill=\"none\" stroke=\"#cd78ff\""), 1u) << svg;
+  // The Point: a circle of 2.5 dots (5 px) and no square dot; the others a square dot each.
+  EXPECT_EQ(count_of(svg, "<path fill=\"#ff78c8\" d=\""), 1u) << svg;
+  EXPECT_EQ(count_of(svg, "a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0z"), 1u) << svg;
+  EXPECT_EQ(count_of(svg, "h2v2h-2z"), 7u) << svg;
+}
+
+}  // namespace
+}  // namespace quorvela::picture

@@ -135,3 +135,113 @@ TEST(ZonePicture, RecordsThatJumpAboutAreDotsWithoutALine) {
 
 }  // namespace
 }  // namespace quorvela::picture
+
+namespace quorvela::picture {
+namespace {
+
+constexpr Layout roomy{200, 100, 10, 2, 1, 1000, 1};
+
+// Records [first, first + count) of a shape, as a reader's account keeps them.
+RecordPart part(std::uint64_t first, std::uint64_t count, PartShape shape) { return {first, count, 0, shape, 0}; }
+
+// Two squares far apart, a Point between them, and a ring inside the first square.
+const std::vector<PointRecord> parts_zone = {
+    {0, 0}, {0, 1000000}, {1000000, 1000000}, {1000000, 0}, {0, 0},                             // outer
+    {250000, 250000}, {250000, 750000}, {750000, 750000}, {250000, 250000},                     // inner
+    {500000, 2000000},                                                                           // point
+    {0, 3000000}, {0, 4000000}, {1000000, 4000000}, {1000000, 3000000}, {0, 3000000},           // outer
+};
+const std::vector<RecordPart> parts_of_zone = {
+    part(0, 5, PartShape::outer_boundary), part(5, 4, PartShape::inner_boundary), part(9, 1, PartShape::point),
+    part(10, 5, PartShape::outer_boundary)};
+
+std::vector<PathKind> kinds_of(const ZonePicture& p) {
+  std::vector<PathKind> kinds;
+  for (const Path& path : p.paths) kinds.push_back(path.kind);
+  return kinds;
+}
+
+TEST(ZonePictureParts, EachPartIsAPathOfItsOwnCoveringTheLineInOrder) {
+  const ZonePicture p = build_zone_picture(parts_zone, parts_of_zone, roomy, 1);
+  using enum PathKind;
+  EXPECT_EQ(kinds_of(p), (std::vector<PathKind>{line, inner_boundary, point, line}));
+  // Nothing thinned away at this size: each path holds its part's records, back to back.
+  const std::vector<Path> expected = {{0, 5, line}, {5, 4, inner_boundary}, {9, 1, point}, {10, 5, line}};
+  EXPECT_EQ(p.paths, expected);
+  EXPECT_EQ(p.line.size(), 15u);
+  // The first square closes on its own first point; the second starts where its records do.
+  EXPECT_EQ(p.line[4], p.line[0]);
+  EXPECT_EQ(p.line[10], p.line[14]);
+  EXPECT_NE(p.line[10], p.line[9]);
+}
+
+TEST(ZonePictureParts, WithoutPartsOrWithOneCoveringAllItIsTheOneLineOfBefore) {
+  const ZonePicture plain = build_zone_picture(parts_zone, roomy, 1);
+  EXPECT_EQ(plain.paths, (std::vector<Path>{{0, 15, PathKind::line}}));
+  const std::vector<RecordPart> one = {part(0, 15, PartShape::line_string)};
+  EXPECT_EQ(build_zone_picture(parts_zone, one, roomy, 1), plain);
+}
+
+TEST(ZonePictureParts, RecordsOutsideTheKeptPartsAreLinesOfTheirOwn) {
+  using enum PathKind;
+  const struct {
+    const char* what;
+    std::vector<RecordPart> parts;
+    std::vector<Path> paths;
+  } cases[] = {
+      // The account keeps the first parts only: the records after them make one more line.
+      {"records after the last kept part", {part(0, 5, PartShape::outer_boundary), part(5, 4, PartShape::inner_boundary)},
+       {{0, 5, line}, {5, 4, inner_boundary}, {9, 6, line}}},
+      {"records before and between parts", {part(2, 3, PartShape::point), part(9, 6, PartShape::point)},
+       {{0, 2, line}, {2, 3, point}, {5, 4, line}, {9, 6, point}}},
+      {"a part reaching past the records", {part(10, 100, PartShape::line_string)}, {{0, 10, line}, {10, 5, line}}},
+      {"a part beyond the records", {part(0, 15, PartShape::point), part(40, 2, PartShape::point)},
+       {{0, 15, point}, {15, 0, point}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(build_zone_picture(parts_zone, c.parts, roomy, 1).paths, c.paths) << c.what;
+}
+
+TEST(ZonePictureParts, APointsMarkerScalesAndStaysInsideTheBox) {
+  const ZonePicture one = build_zone_picture(parts_zone, parts_of_zone, roomy, 1);
+  const ZonePicture two = build_zone_picture(parts_zone, parts_of_zone, roomy, 2);
+  EXPECT_EQ(one.marker_size, 5);  // two and a half dots of 2 px
+  EXPECT_EQ(two.marker_size, 10);
+  // The drawing keeps half a marker from the sides, so a Point at the edge shows whole.
+  for (const Point& q : one.line) EXPECT_TRUE(q.x >= 2.5f && q.x <= 197.5f) << q.x;
+}
+
+TEST(ZonePictureParts, TenMillionRecordsInPartsStayWithinTheBudget) {
+  // 4,096 parts of rings around Moscow, 2,442 records each (10,002,432 in all), then records
+  // past the last kept part: the parts stay apart and the budget holds.
+  constexpr std::uint64_t parts_count = ConversionAccount::max_kept_parts;
+  constexpr std::uint64_t per_part = 2'442;
+  std::vector<PointRecord> rings;
+  std::vector<RecordPart> parts;
+  rings.reserve(parts_count * per_part + 1000);
+  for (std::uint64_t k = 0; k < parts_count; ++k) {
+    parts.push_back(part(rings.size(), per_part, k % 2 ? PartShape::inner_boundary : PartShape::outer_boundary));
+    const std::int32_t radius = static_cast<std::int32_t>(10'000 + 100 * (k % 64));
+    const std::int32_t column = static_cast<std::int32_t>(k % 64) * 30'000;
+    const std::int32_t row = static_cast<std::int32_t>(k / 64) * 30'000;
+    for (std::uint64_t i = 0; i < per_part; ++i) {
+      const double angle = 2 * std::numbers::pi * static_cast<double>(i) / per_part;
+      rings.push_back({static_cast<std::int32_t>(55'000'000 + row + radius * std::sin(angle)),
+                       static_cast<std::int32_t>(37'000'000 + column + radius * std::cos(angle))});
+    }
+  }
+  for (int i = 0; i < 1000; ++i) rings.push_back({56'000'000, 37'000'000 + 1000 * i});
+  const ZonePicture p = build_zone_picture(rings, parts, preview_layout, 1);
+  EXPECT_EQ(p.record_count, rings.size());
+  EXPECT_LE(p.line.size(), preview_layout.point_budget);
+  EXPECT_EQ(p.paths.size(), parts_count + 1);
+  EXPECT_EQ(p.paths.back().kind, PathKind::line);
+  std::size_t next = 0;
+  for (const Path& path : p.paths) {
+    EXPECT_EQ(path.first, next);
+    next = path.first + path.count;
+  }
+  EXPECT_EQ(next, p.line.size());
+}
+
+}  // namespace
+}  // namespace quorvela::picture
