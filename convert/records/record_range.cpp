@@ -102,4 +102,19 @@ RecordRange range_of_records(std::span<const std::byte> records) {
   return range;
 }
 
+void RecordRangeTally::add(std::span<const std::byte> records) {
+  if (records.size() < PointRecord::size) return;
+  const RecordRange stretch = range_of_records(records);
+  if (empty_) {
+    range_ = stretch;
+    empty_ = false;
+    return;
+  }
+  range_.min_latitude = std::min(range_.min_latitude, stretch.min_latitude);
+  range_.max_latitude = std::max(range_.max_latitude, stretch.max_latitude);
+  range_.min_longitude = std::min(range_.min_longitude, stretch.min_longitude);
+  range_.max_longitude = std::max(range_.max_longitude, stretch.max_longitude);
+  range_.beyond += stretch.beyond;
+}
+
 }  // namespace quorvela
