@@ -19,20 +19,20 @@ std::uint64_t count_marked(std::string_view text, Marks marks) {
   std::uint64_t total = 0;
   const auto at = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
   while (blocks_left != 0) {
-    // Four blocks a step into two counters, so that the adds do not wait on each other; a
-    // counter takes at most 2 * 127 marks before the fold.
-    const std::size_t steps = std::min<std::size_t>(blocks_left / 4, 127);
-    __m128i a = _mm_setzero_si128();
-    __m128i b = _mm_setzero_si128();
-    for (std::size_t i = 0; i < steps; ++i, p += 4 * scan::block_size) {
-      a = _mm_sub_epi8(a, _mm_add_epi8(marks(at(p)), marks(at(p + scan::block_size))));
-      b = _mm_sub_epi8(b, _mm_add_epi8(marks(at(p + 2 * scan::block_size)), marks(at(p + 3 * scan::block_size))));
+    // Four blocks a step, their marks added as a tree so that only one add a step waits on the
+    // last; the counter takes at most 4 * 63 marks before the fold.
+    const std::size_t steps = std::min<std::size_t>(blocks_left / 4, 63);
+    __m128i count = _mm_setzero_si128();
+    for (const char* const end = p + steps * 4 * scan::block_size; p != end; p += 4 * scan::block_size) {
+      const __m128i low = _mm_add_epi8(marks(at(p)), marks(at(p + scan::block_size)));
+      const __m128i high = _mm_add_epi8(marks(at(p + 2 * scan::block_size)), marks(at(p + 3 * scan::block_size)));
+      count = _mm_sub_epi8(count, _mm_add_epi8(low, high));
     }
     std::size_t done = 4 * steps;
     if (steps == 0) {  // fewer than four blocks left
-      for (; done != blocks_left; ++done, p += scan::block_size) a = _mm_sub_epi8(a, marks(at(p)));
+      for (; done != blocks_left; ++done, p += scan::block_size) count = _mm_sub_epi8(count, marks(at(p)));
     }
-    const __m128i sums = _mm_add_epi64(_mm_sad_epu8(a, _mm_setzero_si128()), _mm_sad_epu8(b, _mm_setzero_si128()));
+    const __m128i sums = _mm_sad_epu8(count, _mm_setzero_si128());
     total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
              static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     blocks_left -= done;
@@ -83,10 +83,11 @@ std::uint64_t count_characters(std::string_view text) {
   return text.size() - continuations;
 }
 
+// The count first: a text without LF (a long line) then needs no search for the last one.
 TextPlace place_after(TextPlace start, std::string_view text) {
-  const std::size_t after = after_last_line_feed(text);
-  if (after == std::string_view::npos) return {start.line, start.column + count_characters(text)};
-  return {start.line + count_line_feeds(text), 1 + count_characters(text.substr(after))};
+  const std::uint64_t line_feeds = count_line_feeds(text);
+  if (line_feeds == 0) return {start.line, start.column + count_characters(text)};
+  return {start.line + line_feeds, 1 + count_characters(text.substr(after_last_line_feed(text)))};
 }
 
 }  // namespace quorvela
