@@ -2,9 +2,9 @@
 
 namespace quorvela {
 
-std::string_view local_name(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+bool is_local_name(std::string_view name, std::string_view local) {
+  if (!name.ends_with(local)) return false;
+  return name.size() == local.size() || name[name.size() - local.size() - 1] == ':';
 }
 
 // Point and LineString hold their coordinates directly; a polygon's rings are LinearRings
@@ -13,31 +13,30 @@ std::string_view local_name(std::string_view name) {
 PartShape shape_of_open_coordinates(const XmlPullReader& reader) {
   const std::size_t depth = reader.depth();
   if (depth < 2) return PartShape::other;
-  const std::string_view parent = local_name(reader.open_element(depth - 2));
-  if (parent == "Point") return PartShape::point;
-  if (parent == "LineString") return PartShape::line_string;
-  if (parent != "LinearRing" || depth < 3) return PartShape::other;
-  const std::string_view boundary = local_name(reader.open_element(depth - 3));
-  if (boundary == "outerBoundaryIs") return PartShape::outer_boundary;
-  if (boundary == "innerBoundaryIs") return PartShape::inner_boundary;
+  const std::string_view parent = reader.open_element(depth - 2);
+  if (is_local_name(parent, "Point")) return PartShape::point;
+  if (is_local_name(parent, "LineString")) return PartShape::line_string;
+  if (!is_local_name(parent, "LinearRing") || depth < 3) return PartShape::other;
+  const std::string_view boundary = reader.open_element(depth - 3);
+  if (is_local_name(boundary, "outerBoundaryIs")) return PartShape::outer_boundary;
+  if (is_local_name(boundary, "innerBoundaryIs")) return PartShape::inner_boundary;
   return PartShape::other;
 }
 
 bool KmlParts::placemark_open(const XmlPullReader& reader) const {
   return placemark_index_ != no_placemark && placemark_index_ < reader.depth() &&
-         local_name(reader.open_element(placemark_index_)) == "Placemark";
+         is_local_name(reader.open_element(placemark_index_), "Placemark");
 }
 
 void KmlParts::start_tag(const XmlPullReader& reader, std::string_view name) {
   name_pending_ = false;
-  const std::string_view local = local_name(name);
-  if (local == "Placemark") {
+  if (is_local_name(name, "Placemark")) {
     placemark_index_ = reader.depth() - 1;
     has_name_ = false;
     name_.clear();
     name_slot_ = RecordPart::no_name;
     first_part_ = static_cast<std::size_t>(-1);
-  } else if (local == "name" && !has_name_ && placemark_index_ + 2 == reader.depth() && placemark_open(reader)) {
+  } else if (is_local_name(name, "name") && !has_name_ && placemark_index_ + 2 == reader.depth() && placemark_open(reader)) {
     name_pending_ = true;  // the Placemark's own name, not one of a child's
   }
 }

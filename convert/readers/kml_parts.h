@@ -12,8 +12,10 @@
 
 namespace quorvela {
 
-// The local part of a qualified name: "kml:Point" is "Point".
-std::string_view local_name(std::string_view name);
+// Whether a qualified name's local part (after its last ':') is `local`, itself without ':':
+// "kml:Point" and "Point" are "Point". From the end, without a search for the colon, since
+// every start tag of a document is asked.
+bool is_local_name(std::string_view name, std::string_view local);
 
 // The geometry of a coordinates element, the innermost of `reader`'s open elements.
 PartShape shape_of_open_coordinates(const XmlPullReader& reader);
