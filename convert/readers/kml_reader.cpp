@@ -43,7 +43,9 @@ bool is_coordinates_element(std::string_view name) {
 
 class CoordinateCollector {
  public:
-  void add_text(std::string_view text) {
+  // Not inlined into the event loop: on its own the tuple loop keeps its values in registers,
+  // which the account's calls around it would otherwise take.
+  [[gnu::noinline]] void add_text(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
