@@ -1,6 +1,19 @@
 #include "convert/readers/kml_parts.h"
 
+#include <utility>
+
 namespace quorvela {
+
+namespace {
+
+// Room for every part that is kept, taken with the first: a vector that doubled its way there
+// would touch twice the memory, and a first touch of a page costs more than the copying.
+template <class Items>
+void reserve_once(Items& items) {
+  if (items.capacity() == 0) items.reserve(ConversionAccount::max_kept_parts);
+}
+
+}  // namespace
 
 bool is_local_name(std::string_view name, std::string_view local) {
   if (!name.ends_with(local)) return false;
@@ -36,7 +49,8 @@ void KmlParts::start_tag(const XmlPullReader& reader, std::string_view name) {
     name_.clear();
     name_slot_ = RecordPart::no_name;
     first_part_ = static_cast<std::size_t>(-1);
-  } else if (is_local_name(name, "name") && !has_name_ && placemark_index_ + 2 == reader.depth() && placemark_open(reader)) {
+  } else if (is_local_name(name, "name") && !has_name_ && names_needed() && placemark_index_ + 2 == reader.depth() &&
+             placemark_open(reader)) {
     name_pending_ = true;  // the Placemark's own name, not one of a child's
   }
 }
@@ -51,7 +65,8 @@ std::uint32_t KmlParts::name_for_part(ConversionAccount& account) {
   if (!has_name_) return RecordPart::no_name;
   if (name_slot_ == RecordPart::no_name) {
     name_slot_ = static_cast<std::uint32_t>(account.names.size());
-    account.names.push_back(name_);
+    reserve_once(account.names);
+    account.names.push_back(std::move(name_));  // the slot stands for it from now on
   }
   return name_slot_;
 }
@@ -71,12 +86,16 @@ void KmlParts::coordinates_read(std::uint64_t first, std::uint64_t count, std::u
   if (count == 0) return;
   ++account.part_total;
   ++account.parts_of_shape[static_cast<std::size_t>(pending_shape_)];
-  if (account.parts.size() >= ConversionAccount::max_kept_parts) return;
+  if (account.parts.size() >= ConversionAccount::max_kept_parts) {
+    parts_full_ = true;
+    return;
+  }
   RecordPart part{first, count, rejected, pending_shape_, RecordPart::no_name};
   if (pending_in_placemark_) {
     if (first_part_ > account.parts.size()) first_part_ = account.parts.size();
     part.name = name_for_part(account);
   }
+  reserve_once(account.parts);
   account.parts.push_back(part);
 }
 

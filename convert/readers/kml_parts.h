@@ -39,6 +39,9 @@ class KmlParts {
 
  private:
   bool placemark_open(const XmlPullReader& reader) const;
+  // Whether the current Placemark's name can still name a kept part: not once no more parts
+  // are kept, unless one of its own was.
+  bool names_needed() const { return !parts_full_ || first_part_ < ConversionAccount::max_kept_parts; }
   std::uint32_t name_for_part(ConversionAccount& account);
 
   static constexpr std::size_t no_placemark = static_cast<std::size_t>(-1);
@@ -51,6 +54,7 @@ class KmlParts {
   std::size_t first_part_ = 0;                  // the current Placemark's first part in the account
   PartShape pending_shape_ = PartShape::other;
   bool pending_in_placemark_ = false;
+  bool parts_full_ = false;                     // the account keeps no more parts
 };
 
 }  // namespace quorvela
