@@ -14,9 +14,9 @@ namespace quorvela {
 namespace {
 
 // The summary of what was read, its file size still to be filled in; the range of the records
-// is taken here, once, for every form.
+// is the buffer's, taken as it filled, for every form.
 ConversionSummary summary_of(CollectedPoints& collected) {
-  collected.account.range = range_of_records(collected.points.bytes());
+  collected.account.range = collected.points.range();
   return ConversionSummary{.point_count = collected.point_count(),
                            .error_count = collected.error_count,
                            .file_size = 0,

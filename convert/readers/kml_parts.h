@@ -12,8 +12,10 @@
 
 namespace quorvela {
 
-// The local part of a qualified name: "kml:Point" is "Point".
-std::string_view local_name(std::string_view name);
+// Whether a qualified name's local part (after its last ':') is `local`, itself without ':':
+// "kml:Point" and "Point" are "Point". From the end, without a search for the colon, since
+// every start tag of a document is asked.
+bool is_local_name(std::string_view name, std::string_view local);
 
 // The geometry of a coordinates element, the innermost of `reader`'s open elements.
 PartShape shape_of_open_coordinates(const XmlPullReader& reader);
@@ -37,6 +39,9 @@ class KmlParts {
 
  private:
   bool placemark_open(const XmlPullReader& reader) const;
+  // Whether the current Placemark's name can still name a kept part: not once no more parts
+  // are kept, unless one of its own was.
+  bool names_needed() const { return !parts_full_ || first_part_ < ConversionAccount::max_kept_parts; }
   std::uint32_t name_for_part(ConversionAccount& account);
 
   static constexpr std::size_t no_placemark = static_cast<std::size_t>(-1);
@@ -49,6 +54,7 @@ class KmlParts {
   std::size_t first_part_ = 0;                  // the current Placemark's first part in the account
   PartShape pending_shape_ = PartShape::other;
   bool pending_in_placemark_ = false;
+  bool parts_full_ = false;                     // the account keeps no more parts
 };
 
 }  // namespace quorvela

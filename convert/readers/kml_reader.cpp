@@ -43,7 +43,9 @@ bool is_coordinates_element(std::string_view name) {
 
 class CoordinateCollector {
  public:
-  void add_text(std::string_view text) {
+  // Not inlined into the event loop: on its own the tuple loop keeps its values in registers,
+  // which the account's calls around it would otherwise take.
+  [[gnu::noinline]] void add_text(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
@@ -84,8 +86,10 @@ class CoordinateCollector {
         const unsigned first_comma = scan::first_span_bit(tuple_commas);
         const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
         const char* const window_bytes = text.data() + at;  // the pieces lie inside the window
-        add_pair(std::string_view(window_bytes + start, first_comma - start),
-                 std::string_view(window_bytes + first_comma + 1, latitude_end - first_comma - 1), window_bytes + end);
+        if (!add_pair(std::string_view(window_bytes + start, first_comma - start),
+                      std::string_view(window_bytes + first_comma + 1, latitude_end - first_comma - 1))) {
+          reject(window_bytes + start, window_bytes + end);
+        }
       }
       rest &= ~scan::below(end);
     }
@@ -167,17 +171,18 @@ class CoordinateCollector {
       return;
     }
     const std::size_t latitude_end = second_comma == npos ? end : second_comma;
-    add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1),
-             text.data() + end);
+    if (!add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1))) {
+      reject(text.data() + start, text.data() + end);
+    }
   }
 
-  // The first two pieces of a tuple ending at tuple_end: a record, or one more rejected tuple.
-  void add_pair(std::string_view longitude_text, std::string_view latitude_text, const char* tuple_end) {
-    if (ScaledPair pair; read_pair(longitude_text, latitude_text, round_to_micro_degrees, pair)) {
-      result_.points.append(pair.latitude, pair.longitude);
-    } else {
-      reject(longitude_text.data(), tuple_end);
-    }
+  // The first two pieces of a tuple: a record, or false when they make none. The caller, which
+  // knows where the tuple ends, rejects it then, so that the end is worked out only for those.
+  bool add_pair(std::string_view longitude_text, std::string_view latitude_text) {
+    ScaledPair pair;
+    if (!read_pair(longitude_text, latitude_text, round_to_micro_degrees, pair)) return false;
+    result_.points.append(pair.latitude, pair.longitude);
+    return true;
   }
 
   // The tuple [start, end) of the current text gave no record. Out of the loops: it is rare,
@@ -243,7 +248,7 @@ void take_name(const XmlEvent& event, std::string& unescaped, CoordinateCollecto
 }  // namespace
 
 ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
-  XmlPullReader reader(source);
+  XmlPullReader reader(source, XmlPlaces::lines);  // a rejected tuple is noted with its line alone
   std::string event_buffer;
   std::string unescaped;
   CoordinateCollector collector(input_size);

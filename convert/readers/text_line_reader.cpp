@@ -27,14 +27,7 @@ ConversionError to_conversion_error(const LineReadError& error) {
   return ConversionError::invalid_utf8();
 }
 
-std::uint64_t TextLineReader::line_number() const {
-  const std::string_view read(buffer_.data(), begin_);
-  const bool ended = !read.empty() && read.back() == '\n';  // else the input ended without an LF
-  return dropped_lines_ + count_line_feeds(read) + (ended ? 0 : 1);
-}
-
 Expected<std::size_t, platform::OsError> TextLineReader::refill() {
-  dropped_lines_ += count_line_feeds(std::string_view(buffer_.data(), end_));
   begin_ = 0;
   end_ = 0;
   if (at_end_) return std::size_t{0};
@@ -42,7 +35,6 @@ Expected<std::size_t, platform::OsError> TextLineReader::refill() {
   if (!got) return unexpected(got.error());
   end_ = *got;
   at_end_ = end_ == 0;
-  if (!at_end_) ends_open_ = buffer_[end_ - 1] != '\n';
   buffer_is_ascii_ = is_ascii(std::string_view(buffer_.data(), end_));
   return end_;
 }
@@ -60,6 +52,7 @@ TextLineReader::LineResult TextLineReader::next_line_in_general() {
   const std::string_view line = rest.substr(0, static_cast<std::size_t>(lf - rest.data()) + 1);
   begin_ += line.size();
   if (!buffer_is_ascii_ && !is_valid_utf8(line)) return unexpected(LineReadError{LineReadError::Kind::invalid_utf8});
+  ++lines_;
   return std::optional<std::string_view>{without_line_end(line)};
 }
 
@@ -80,6 +73,7 @@ TextLineReader::LineResult TextLineReader::assemble_long_line() {
     long_line_.append(chunk);
   }
   if (!is_valid_utf8(long_line_)) return unexpected(LineReadError{LineReadError::Kind::invalid_utf8});
+  ++lines_;
   return std::optional<std::string_view>{without_line_end(long_line_)};
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 #include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/platform/file.h"
-#include "convert/text/line_feeds.h"
 
 namespace quorvela {
 
@@ -49,6 +49,7 @@ class TextLineReader {
       if (lf != nullptr) {
         const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - rest);
         begin_ += length + 1;
+        ++lines_;
         const bool cr = length != 0 && rest[length - 1] == '\r';
         return std::optional<std::string_view>{std::string_view(rest, cr ? length - 1 : length)};
       }
@@ -56,12 +57,12 @@ class TextLineReader {
     return next_line_in_general();
   }
 
-  // The 1-based number of the line next_line returned last. Counted from the buffer on each
-  // call (the lines of earlier buffers once per refill), so for the few lines noted.
-  std::uint64_t line_number() const;
+  // The 1-based number of the line next_line returned last: every line it returns is one line
+  // of the input, so the lines are counted as they are handed out, not byte by byte.
+  std::uint64_t line_number() const { return lines_; }
 
   // Once next_line has returned nothing: the number of lines in the input.
-  std::uint64_t line_count() const { return dropped_lines_ + (ends_open_ ? 1 : 0); }
+  std::uint64_t line_count() const { return lines_; }
 
  private:
   using LineResult = Expected<std::optional<std::string_view>, LineReadError>;
@@ -79,8 +80,7 @@ class TextLineReader {
   bool buffer_is_ascii_ = false;    // then lines wholly inside buffer_ need no UTF-8 check
   bool at_end_ = false;             // the source has reported its end; it is not read again
   std::string long_line_;           // lines that span refills
-  std::uint64_t dropped_lines_ = 0; // LF bytes in the buffers read before this one
-  bool ends_open_ = false;          // the last byte read so far is not an LF
+  std::uint64_t lines_ = 0;         // the lines returned so far
 };
 
 }  // namespace quorvela

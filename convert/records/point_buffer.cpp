@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "convert/platform/memory.h"
 
@@ -14,6 +15,29 @@ namespace {
 constexpr std::size_t huge_page_hint_size = std::size_t{2} << 20;
 
 }  // namespace
+
+void PointBuffer::reach_limit() {
+  tally_.add(std::span<const std::byte>(begin_ + tallied_, size_ - tallied_));
+  tallied_ = size_;
+  if (capacity_ - size_ < PointRecord::size) grow();
+  set_limit();
+}
+
+RecordRange PointBuffer::range() const {
+  RecordRangeTally tally = tally_;
+  tally.add(std::span<const std::byte>(begin_ + tallied_, size_ - tallied_));
+  return tally.range();
+}
+
+void PointBuffer::take(PointBuffer& other) noexcept {
+  data_ = std::move(other.data_);
+  begin_ = std::exchange(other.begin_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  limit_ = std::exchange(other.limit_, 0);
+  tallied_ = std::exchange(other.tallied_, 0);
+  tally_ = std::exchange(other.tally_, RecordRangeTally{});
+}
 
 void PointBuffer::grow() {
   constexpr std::size_t first_capacity = 64 * PointRecord::size;
@@ -50,6 +74,7 @@ void PointBuffer::allocate_large_block(std::size_t capacity) {
   const std::size_t offset = (alignment - address % alignment) % alignment;
   begin_ = data_.get() + offset;
   capacity_ = capacity;
+  set_limit();
   platform::advise_huge_pages(block, offset + capacity);
 }
 
@@ -68,6 +93,7 @@ void PointBuffer::resize_block(std::size_t new_capacity) {
   data_.reset(static_cast<std::byte*>(bigger));
   begin_ = data_.get() + offset;
   capacity_ = new_capacity;
+  set_limit();
 }
 
 void PointBuffer::FreeBytes::operator()(std::byte* bytes) const { std::free(bytes); }
@@ -77,6 +103,9 @@ void PointBuffer::release() {
   begin_ = nullptr;
   size_ = 0;
   capacity_ = 0;
+  limit_ = 0;
+  tallied_ = 0;
+  tally_ = RecordRangeTally{};
 }
 
 }  // namespace quorvela

@@ -1,6 +1,7 @@
 // The buffer in which one conversion collects its records.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "convert/records/point_record.h"
+#include "convert/records/record_range.h"
 
 namespace quorvela {
 
@@ -16,23 +18,14 @@ class PointBuffer {
  public:
   PointBuffer() = default;
   // A moved-from buffer is empty, with no pointer into the block it gave away.
-  PointBuffer(PointBuffer&& other) noexcept
-      : data_(std::move(other.data_)),
-        begin_(std::exchange(other.begin_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+  PointBuffer(PointBuffer&& other) noexcept { take(other); }
   PointBuffer& operator=(PointBuffer&& other) noexcept {
-    if (this != &other) {
-      data_ = std::move(other.data_);
-      begin_ = std::exchange(other.begin_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
-    }
+    if (this != &other) take(other);
     return *this;
   }
 
   void append(std::int32_t latitude, std::int32_t longitude) {
-    if (capacity_ - size_ < PointRecord::size) grow();
+    if (limit_ - size_ < PointRecord::size) reach_limit();
     encode_record(begin_ + size_, latitude, longitude);
     size_ += PointRecord::size;
   }
@@ -41,6 +34,10 @@ class PointBuffer {
   std::size_t record_count() const { return size_ / PointRecord::size; }
   std::size_t byte_size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
+
+  // The range of the records appended so far. Each stretch of tally_stretch bytes is taken as
+  // soon as it is full, while it is still in the cache, so only the last one is taken here.
+  RecordRange range() const;
 
   // Makes room for at least `records` records in one block, so that appends up to there move
   // nothing; never shrinks. A large block is offered huge pages: it is filled front to back once,
@@ -57,7 +54,13 @@ class PointBuffer {
   void release();
 
  private:
+  // The records since the last tally are taken into the range; when the block is full it
+  // grows. Out of line: once a stretch.
+  void reach_limit();
   void grow();  // doubles the capacity, so appends cost amortised constant time
+  // Appends stop at the end of the block or of the stretch being filled, whichever is first.
+  void set_limit() { limit_ = std::min(capacity_, tallied_ + tally_stretch); }
+  void take(PointBuffer& other) noexcept;
   void resize_block(std::size_t new_capacity);
   void allocate_large_block(std::size_t capacity);
 
@@ -70,6 +73,11 @@ class PointBuffer {
   std::byte* begin_ = nullptr;  // the first record: in data_, at the same offset after every move
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;  // bytes from begin_
+  // A stretch of records small enough to stay in the first-level cache until it is taken.
+  static constexpr std::size_t tally_stretch = 1024 * PointRecord::size;
+  std::size_t limit_ = 0;     // bytes from begin_ that appends may fill before reach_limit
+  std::size_t tallied_ = 0;   // bytes from begin_ already taken into tally_
+  RecordRangeTally tally_;
 };
 
 }  // namespace quorvela

@@ -1,12 +1,21 @@
 // The box takes two records a vector with SSE2 (lanes latitude, longitude, latitude,
-// longitude), since the pass runs for every conversion; elsewhere a plain loop. Records beyond
-// the limits are counted in a second pass only when the box reaches past them.
+// longitude), since the pass runs for every conversion, and four a vector where the processor
+// has AVX2, whose 32-bit minimum and maximum are one instruction each; elsewhere a plain loop.
+// Records beyond the limits are counted in a second pass only when the box reaches past them.
 #include "convert/records/record_range.h"
 
 #include <algorithm>
 
 #include "convert/records/point_record.h"
 #include "convert/text/byte_scan.h"
+
+// Not on Windows: GCC there does not align the stack for the 32-byte registers it may spill.
+#if QUORVELA_SCAN_SSE2 && defined(__GNUC__) && !defined(_WIN32)
+#define QUORVELA_RANGE_AVX2 1
+#include <immintrin.h>
+#else
+#define QUORVELA_RANGE_AVX2 0
+#endif
 
 namespace quorvela {
 namespace {
@@ -84,6 +93,53 @@ std::size_t add_pairs(RecordRange& range, std::span<const std::byte> records) {
 std::size_t add_pairs(RecordRange&, std::span<const std::byte>) { return 0; }
 #endif
 
+#if QUORVELA_RANGE_AVX2
+bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+// As add_pairs, four records a vector.
+[[gnu::target("avx2")]] std::size_t add_quads(RecordRange& range, std::span<const std::byte> records) {
+  const std::size_t quads = records.size() / (4 * PointRecord::size);
+  if (quads == 0) return 0;
+  const auto* p = reinterpret_cast<const __m256i*>(records.data());
+  __m256i low[2] = {_mm256_loadu_si256(p), _mm256_loadu_si256(p)};
+  __m256i high[2] = {low[0], low[0]};
+  std::size_t i = 0;
+  for (; i + 2 <= quads; i += 2) {
+    for (int k = 0; k < 2; ++k) {
+      const __m256i v = _mm256_loadu_si256(p + i + k);
+      low[k] = _mm256_min_epi32(low[k], v);
+      high[k] = _mm256_max_epi32(high[k], v);
+    }
+  }
+  if (i != quads) {
+    const __m256i v = _mm256_loadu_si256(p + i);
+    low[0] = _mm256_min_epi32(low[0], v);
+    high[0] = _mm256_max_epi32(high[0], v);
+  }
+  const __m256i lows8 = _mm256_min_epi32(low[0], low[1]);
+  const __m256i highs8 = _mm256_max_epi32(high[0], high[1]);
+  const __m128i lows = _mm_min_epi32(_mm256_castsi256_si128(lows8), _mm256_extracti128_si256(lows8, 1));
+  const __m128i highs = _mm_max_epi32(_mm256_castsi256_si128(highs8), _mm256_extracti128_si256(highs8, 1));
+  range.min_latitude = std::min(_mm_extract_epi32(lows, 0), _mm_extract_epi32(lows, 2));
+  range.min_longitude = std::min(_mm_extract_epi32(lows, 1), _mm_extract_epi32(lows, 3));
+  range.max_latitude = std::max(_mm_extract_epi32(highs, 0), _mm_extract_epi32(highs, 2));
+  range.max_longitude = std::max(_mm_extract_epi32(highs, 1), _mm_extract_epi32(highs, 3));
+  return quads * 4 * PointRecord::size;
+}
+#endif
+
+// The box of the records from the first, as many as the widest vectors take, into `range`;
+// returns the bytes taken.
+std::size_t add_vectors(RecordRange& range, std::span<const std::byte> records) {
+#if QUORVELA_RANGE_AVX2
+  if (has_avx2()) return add_quads(range, records);
+#endif
+  return add_pairs(range, records);
+}
+
 }  // namespace
 
 RecordRange range_of_records(std::span<const std::byte> records) {
@@ -92,14 +148,29 @@ RecordRange range_of_records(std::span<const std::byte> records) {
   const PointRecord head = decode_record(records.data());
   range.min_latitude = range.max_latitude = head.latitude;
   range.min_longitude = range.max_longitude = head.longitude;
-  // The pairs, when taken, set the whole range so far (the head is among them).
-  const std::size_t paired = add_pairs(range, records);
+  // The vectors, when taken, set the whole range so far (the head is among them).
+  const std::size_t paired = add_vectors(range, records);
   for (std::size_t at = paired; at + PointRecord::size <= records.size(); at += PointRecord::size) {
     add_to_box(range, decode_record(records.data() + at));
   }
   const bool box_within = !beyond({range.min_latitude, range.min_longitude}) && !beyond({range.max_latitude, range.max_longitude});
   if (!box_within) range.beyond = count_beyond(records);
   return range;
+}
+
+void RecordRangeTally::add(std::span<const std::byte> records) {
+  if (records.size() < PointRecord::size) return;
+  const RecordRange stretch = range_of_records(records);
+  if (empty_) {
+    range_ = stretch;
+    empty_ = false;
+    return;
+  }
+  range_.min_latitude = std::min(range_.min_latitude, stretch.min_latitude);
+  range_.max_latitude = std::max(range_.max_latitude, stretch.max_latitude);
+  range_.min_longitude = std::min(range_.min_longitude, stretch.min_longitude);
+  range_.max_longitude = std::max(range_.max_longitude, stretch.max_longitude);
+  range_.beyond += stretch.beyond;
 }
 
 }  // namespace quorvela

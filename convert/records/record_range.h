@@ -1,6 +1,7 @@
 // The records' bounding box and how many lie outside the degrees a latitude and a longitude
 // can have: a file written "lat,lon" instead of "lon,lat" shows there when its latitudes
-// exceed 90. One pass over the records already in memory, after reading.
+// exceed 90. Taken a stretch of records at a time while they are still in the cache (the point
+// buffer does so as it fills), or in one pass over records already in memory.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +24,17 @@ struct RecordRange {
 
 // The range of records stored as the bytes of "CE0001.INT".
 RecordRange range_of_records(std::span<const std::byte> records);
+
+// The range of records given a stretch at a time, in order: the same as range_of_records over
+// all of them at once.
+class RecordRangeTally {
+ public:
+  void add(std::span<const std::byte> records);
+  RecordRange range() const { return range_; }
+
+ private:
+  RecordRange range_;
+  bool empty_ = true;
+};
 
 }  // namespace quorvela

@@ -37,8 +37,8 @@ XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent
 
 }  // namespace
 
-XmlPullReader::XmlPullReader(ByteSource& source)
-    : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)) {
+XmlPullReader::XmlPullReader(ByteSource& source, XmlPlaces places)
+    : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)), places_(places) {
   window_[0] = '>';
 }
 
@@ -55,7 +55,11 @@ XmlError XmlPullReader::eof_or_io(Fill fill, XmlErrorKind eof_error) const {
   return error;
 }
 
-TextPlace XmlPullReader::place() const { return place_after(dropped_end_, std::string_view(window_.get(), pos_)); }
+TextPlace XmlPullReader::place() const {
+  const std::string_view read(window_.get(), pos_);
+  if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(read), 0};
+  return place_after(dropped_end_, read);
+}
 
 std::string_view XmlPullReader::open_element(std::size_t index) const {
   const std::size_t end = index + 1 < open_starts_.size() ? open_starts_[index + 1] : open_names_.size();
@@ -63,7 +67,14 @@ std::string_view XmlPullReader::open_element(std::size_t index) const {
 }
 
 // Once per refill, over bytes read already: the lines are counted at no cost to the scans.
-void XmlPullReader::note_dropped(std::size_t n) { dropped_end_ = place_after(dropped_end_, std::string_view(window_.get(), n)); }
+void XmlPullReader::note_dropped(std::size_t n) {
+  const std::string_view dropped(window_.get(), n);
+  if (places_ == XmlPlaces::lines) {
+    dropped_end_.line += count_line_feeds(dropped);
+  } else {
+    dropped_end_ = place_after(dropped_end_, dropped);
+  }
+}
 
 XmlPullReader::Fill XmlPullReader::refill() {
   note_dropped(end_);

@@ -77,11 +77,15 @@ struct XmlError {
   bool is_io() const { return kind == XmlErrorKind::io; }
 };
 
+// What place() reports: a reader that never asks for a column spares the count of characters
+// since the last line feed at every refill (a long line makes that count as long as the line).
+enum class XmlPlaces { lines_and_columns, lines };
+
 class XmlPullReader {
  public:
   static constexpr std::size_t max_kept_quotes = 16;
 
-  explicit XmlPullReader(ByteSource& source);
+  explicit XmlPullReader(ByteSource& source, XmlPlaces places = XmlPlaces::lines_and_columns);
 
   // Clears the buffer, reads the next event into it and returns views into it.
   Expected<XmlEvent, XmlError> read_event(std::string& buffer);
@@ -96,6 +100,7 @@ class XmlPullReader {
 
   // Where the reader stands in the input: just after the last event read, or where the error
   // it returned was found. Counted from the window on each call, so for the few places noted.
+  // With XmlPlaces::lines its column is 0.
   TextPlace place() const;
 
   // The open elements, outermost first: depth() of them, the innermost one last.
@@ -153,6 +158,7 @@ class XmlPullReader {
   bool at_start_ = true;
   bool finished_ = false;
   platform::OsError last_os_error_{};
+  XmlPlaces places_;
   TextPlace dropped_end_;  // the place just after the bytes dropped from the window so far
   // The quotes of the tag being read (offsets in the tag); quote_total_ counts them all.
   std::array<std::size_t, max_kept_quotes> quotes_{};
