@@ -169,9 +169,8 @@ inline void check_kml_parts(const ConversionAccount& account, std::uint64_t reco
 }
 
 // The passed-over items: the first few kept, in the order of their lines (several tuples or
-// zones may share a line; a TXT line is passed at most once) when `in_order`, texts within the
-// cap.
-inline void check_passed(const PassedItems& passed, AccountForm form, bool in_order) {
+// zones may share a line; a TXT line is passed at most once), texts within the cap.
+inline void check_passed(const PassedItems& passed, AccountForm form) {
   const ItemKind kind = form == AccountForm::kml ? ItemKind::tuple : form == AccountForm::txt ? ItemKind::line : ItemKind::zone;
   require(passed.kind == kind, "passed items of another kind than the form's");
   require(passed.first.size() == std::min<std::uint64_t>(passed.count, PassedItems::max_kept_items),
@@ -181,7 +180,7 @@ inline void check_passed(const PassedItems& passed, AccountForm form, bool in_or
     require(item.line >= 1, "a passed item on line 0", item.text);
     if (form == AccountForm::txt) {
       require(item.line > last_line, "passed lines not in ascending order", text_of(item));
-    } else if (in_order) {
+    } else {
       require(item.line >= last_line, "passed items not in the order of their lines", text_of(item));
     }
     last_line = item.line;
@@ -205,12 +204,7 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
     require(account.parts.empty() && account.part_total == 0 && account.names.empty(), "parts outside KML");
     for (std::uint64_t n : account.parts_of_shape) require(n == 0, "parts of a shape outside KML");
   }
-  // A KML tuple's line counts the LFs of the unescaped text before it, so a character
-  // reference to an LF moves the tuples after it to lines past their own, even past the
-  // input's end (fuzz/corpus/kml/fault-line-after-lf-reference); such inputs are left out of
-  // the checks of tuple lines until the reader counts the file's own LFs.
-  const bool lines_are_the_files = form != AccountForm::kml || input.find("&#") == std::string_view::npos;
-  check_passed(account.passed, form, lines_are_the_files);
+  check_passed(account.passed, form);
 
   const bool input_utf8 = is_valid_utf8(input);
   for (const PassedItem& item : account.passed.first) {
@@ -231,10 +225,8 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   } else {
     require(account.line_count == 0, "a line_count outside TXT");
   }
-  if (lines_are_the_files) {
-    for (const PassedItem& item : account.passed.first) {
-      require(item.line <= input_lines, "a passed item past the input's last line", text_of(item));
-    }
+  for (const PassedItem& item : account.passed.first) {
+    require(item.line <= input_lines, "a passed item past the input's last line", text_of(item));
   }
   if (form == AccountForm::zones) {
     for (const PassedItem& item : account.passed.first) {

@@ -3,6 +3,7 @@
 // multi-byte white space take the slow check. Numbers are parsed in place in the unescaped text.
 #include "convert/readers/kml_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -39,6 +40,30 @@ constexpr ByteClasses tuple_classes([](unsigned char c) -> unsigned char {
 bool is_coordinates_element(std::string_view name) {
   return name.size() >= coordinates_suffix.size() &&
          name.substr(name.size() - coordinates_suffix.size()) == coordinates_suffix;
+}
+
+// The line feeds of the file before byte `offset` of the unescaped `raw` text. A reference may
+// stand for a line break that is not one in the file, so the raw text is walked to the same
+// place, each reference measured by unescaping it alone. Only for the few tuples kept.
+std::uint64_t raw_line_feeds_before(std::string_view raw, std::size_t offset) {
+  std::uint64_t feeds = 0;
+  std::size_t taken = 0;  // unescaped bytes passed
+  std::size_t i = 0;
+  std::string reference;
+  while (taken < offset && i < raw.size()) {
+    const std::size_t amp = std::min(raw.find('&', i), raw.size());
+    const std::size_t run = std::min(amp - i, offset - taken);
+    feeds += count_line_feeds(raw.substr(i, run));
+    i += run;
+    taken += run;
+    if (taken == offset || i == raw.size()) break;
+    const std::size_t semicolon = raw.find(';', i);  // the text unescaped, so every "&" has one
+    if (semicolon == std::string_view::npos) break;
+    const auto one = unescape_xml_text(raw.substr(i, semicolon + 1 - i), reference);
+    taken += one ? one->size() : 1;
+    i = semicolon + 1;
+  }
+  return feeds;
 }
 
 class CoordinateCollector {
@@ -190,7 +215,9 @@ class CoordinateCollector {
   [[gnu::noinline]] void reject(const char* start, const char* end) {
     ++result_.error_count;
     result_.account.passed.note(std::string_view(start, static_cast<std::size_t>(end - start)), [&] {
-      return text_line() + count_line_feeds(std::string_view(text_start_, static_cast<std::size_t>(start - text_start_)));
+      const auto offset = static_cast<std::size_t>(start - text_start_);
+      if (text_start_ == raw_text_.data()) return text_line() + count_line_feeds(raw_text_.substr(0, offset));
+      return text_line() + raw_line_feeds_before(raw_text_, offset);
     });
   }
 
@@ -201,9 +228,9 @@ class CoordinateCollector {
   }
 
  public:
-  // The text about to be added: its raw bytes as the reader gave them (trailing white space
-  // included) and where the unescaped text starts. A reference in the text that unescapes to
-  // a line break is not one in the file, so it may make the lines after it later.
+  // The text about to be added: its raw bytes as the reader gave them (from its first byte,
+  // trailing white space included) and where the unescaped text starts: the same place when it
+  // holds no reference.
   void begin_text(const XmlPullReader& reader, std::string_view raw_text, const char* text_start) {
     reader_ = &reader;
     raw_text_ = raw_text;

@@ -98,6 +98,9 @@ TEST(KmlAccount, PartsTheirShapesNamesAndRejectedTuples) {
       {"rejected tuples keep their lines and texts, the first five",
        "<kml><LineString><coordinates>\n1,2\na\n3,4 b,c\n\nd e f g\n</coordinates></LineString></kml>",
        "line '' 0+2 r6", "6 [3:a] [4:b,c] [6:d] [6:e] [6:f]", ""},
+      {"a reference to a line break is no line of the file",
+       "<kml><coordinates>a&#10;&#xA;&#10;b\n&amp;c&#10;d</coordinates>\n<coordinates>e</coordinates></kml>",
+       "", "5 [1:a] [1:b] [2:&c] [2:d] [3:e]", ""},
       {"two inner boundaries in a MultiGeometry",
        "<kml><Placemark><name>Два</name><MultiGeometry><Polygon><outerBoundaryIs><LinearRing><coordinates>1,2"
        "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>3,4</coordinates>"
