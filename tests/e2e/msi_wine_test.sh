@@ -216,7 +216,10 @@ step "the older package over the newer one is refused"
 rc=$(msiexec /i "$(windows_path "$msi")" /qn /l*v 'C:\downgrade.log')
 # 1603, the installation failed, as its low byte.
 [ "$rc" = 67 ] || fail "installing $version over $next_version ended with $rc, not 1603"
-tr -d '\r' <"$(unix_path 'C:\downgrade.log')" | grep -q "WIX_DOWNGRADE_DETECTED = $next_code" ||
+# The log can reach the disk a moment after msiexec returns: read it again for up to 10 s.
+downgrade_seen() { tr -d '\r' <"$(unix_path 'C:\downgrade.log')" | grep -q "WIX_DOWNGRADE_DETECTED = $next_code"; }
+for _ in $(seq 20); do downgrade_seen && break; sleep 0.5; done
+downgrade_seen ||
   fail "the refusal was not the downgrade's (expected WIX_DOWNGRADE_DETECTED = $next_code): $(grep -a 'DETECTED\|Found application\|LaunchConditions' "$(unix_path 'C:\downgrade.log')")"
 [ "$(our_entries)" = "$next_code $next_version" ] || fail "after the refused downgrade the entries are: $(our_entries)"
 grep -q "Quorvela $next_version " "$installed/README.txt" || fail "the refused downgrade changed the README"
