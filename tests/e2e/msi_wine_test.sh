@@ -164,7 +164,8 @@ start_window_manager
 # shell hands it no process to wait for), so the program is followed by its window's pid.
 (cd "$work" && exec "$wine" start /wait "$shortcut" >"$work/app.out" 2>"$work/app.err") &
 start_pid=$!
-find_main_window 90
+wait_for 90 main_window_shown ||
+  fail "no window titled Quorvela; start: $(if kill -0 "$start_pid" 2>/dev/null; then echo running; else echo ended; fi); its output: $(tail -n 20 "$work/app.out" "$work/app.err" 2>/dev/null)"
 app_pid=$(xdotool getwindowpid "$main" 2>/dev/null) || fail "the window has no _NET_WM_PID"
 [[ "$(cat "/proc/$app_pid/comm" 2>/dev/null)" == quorvela* ]] || fail "the window's process $app_pid is $(cat "/proc/$app_pid/comm" 2>/dev/null)"
 wait "$start_pid" || fail "start with the shortcut ended with status $?"
