@@ -56,6 +56,10 @@ downgrade_text=$(table "$msi" LaunchCondition | awk -F'\t' '$1 == "NOT WIX_DOWNG
 step "a fresh prefix ($wine_locale)"
 export HOME="$work/home"
 mkdir -p "$HOME"
+# The display first: Wine's desktop process, started by the first wineboot, keeps the display
+# it found then, and a program the shell starts later through a shortcut draws on that one.
+start_xvfb 1280x1024x24
+start_window_manager
 start_wine_prefix_in "$work/prefix"
 touch "$work/started"
 
@@ -158,8 +162,6 @@ echo "Documents is $cwd on the host"
 [ ! -e "$cwd/CE0001.INT" ] || fail "Documents holds a CE0001.INT before the conversion"
 data="$work/Данные зоны"
 make_inputs "$data" points.txt
-start_xvfb 1280x1024x24
-start_window_manager
 # Wine's shell opens the shortcut as Explorer would. start returns at once for a shortcut (the
 # shell hands it no process to wait for), so the program is followed by its window's pid.
 (cd "$work" && exec "$wine" start /wait "$shortcut" >"$work/app.out" 2>"$work/app.err") &
