@@ -4,8 +4,8 @@
 //
 // Implemented:
 //  [X] Open for reading with full sharing; a path that is not UTF-8 is ERROR_NO_UNICODE_TRANSLATION.
-//  [X] Refusal of anything but a file on disk as input: devices (NUL, CON), pipes and folders
-//      fail at the open with ERROR_INVALID_PARAMETER, before anything is read.
+//  [X] Refusal of anything but a file on disk as input, at the open, before anything is read:
+//      devices (NUL, CON) and pipes with ERROR_INVALID_PARAMETER, folders with ERROR_ACCESS_DENIED.
 //  [X] Paths of MAX_PATH characters or more, in their \\?\ form.
 //  [X] Create or truncate (OPEN_ALWAYS, then cut, so hidden and system files keep their attributes).
 //  [X] Reads at an offset (for archives), through OVERLAPPED.
@@ -64,10 +64,12 @@ Expected<std::wstring, OsError> wide_system_path(std::string_view path) {
   return system_path(std::move(*wide));
 }
 
-// Input must be a file on disk. A device (NUL, CON) would read as empty or wait for typing, a
-// pipe waits for its writer, and a folder would only be "access denied": all are refused at
-// once with the counterpart of the POSIX build's EINVAL.
+// Input must be a file on disk. A device (NUL, CON) would read as empty or wait for typing and a
+// pipe waits for its writer: both are refused at once with the counterpart of the POSIX build's
+// EINVAL. A folder gets what CreateFileW itself answers for a folder opened as a file, "access
+// denied", the text a Windows user meets for it everywhere else.
 constexpr DWORD not_a_file = ERROR_INVALID_PARAMETER;
+constexpr DWORD a_folder = ERROR_ACCESS_DENIED;
 
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -111,7 +113,7 @@ Expected<std::monostate, OsError> File::close() {
 Expected<File, OsError> open_for_reading(std::string_view path) {
   auto wide = wide_system_path(path);
   if (!wide) return unexpected(wide.error());
-  if (is_directory(*wide)) return unexpected(OsError{static_cast<int>(not_a_file)});
+  if (is_directory(*wide)) return unexpected(OsError{static_cast<int>(a_folder)});
   auto handle = open_handle(*wide, GENERIC_READ, OPEN_EXISTING, nullptr);
   if (!handle) return unexpected(handle.error());
   File file(*handle);

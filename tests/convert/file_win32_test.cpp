@@ -240,27 +240,54 @@ TEST(Win32FileSize, ReportsTheSizeOfTheOpenFileAndTruncationCutsIt) {
   EXPECT_EQ(again.error().code, ERROR_FILE_NOT_FOUND);
 }
 
-// Only a file on disk is input: a device, a pipe or a folder is refused at the open, with the
-// counterpart of the POSIX build's EINVAL, before anything is read.
+// Only a file on disk is input: a device or a pipe is refused at the open with the counterpart
+// of the POSIX build's EINVAL, and a folder with the answer CreateFileW itself gives for a folder
+// opened as a file, before anything is read.
 TEST(Win32OpenForReading, DevicesPipesAndFoldersAreRefusedAtOnce) {
   testing::WorkingScratchDir dir;  // the names below are relative
   fs::create_directory(u8"папка.txt");
+  fs::create_directory("folder.kml");
   const std::wstring pipe_name = L"\\\\.\\pipe\\quorvela-test-" + std::to_wstring(GetCurrentProcessId());
   const HANDLE pipe = CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0,
                                        0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-  const std::string pipe_path = utf8(fs::path(pipe_name));
-  for (const std::string& path : {std::string("NUL"), std::string("nul.txt"), std::string("\\\\.\\NUL"),
-                                  pipe_path, std::string("\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0.txt")}) {
-    SCOPED_TRACE(path);
-    auto file = platform::open_for_reading(path);
+  const struct {
+    std::string path;
+    DWORD code;
+  } cases[] = {
+      {"NUL", ERROR_INVALID_PARAMETER},
+      {"nul.txt", ERROR_INVALID_PARAMETER},
+      {"\\\\.\\NUL", ERROR_INVALID_PARAMETER},
+      {utf8(fs::path(pipe_name)), ERROR_INVALID_PARAMETER},
+      {"\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0.txt", ERROR_ACCESS_DENIED},
+      {"folder.kml", ERROR_ACCESS_DENIED},
+      {"folder.kml\\", ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto file = platform::open_for_reading(c.path);
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error().code, ERROR_INVALID_PARAMETER);
-    expect_os_error_text(ConversionError::from_os(file.error()).display_text(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(file.error().code, static_cast<int>(c.code));
+    expect_os_error_text(ConversionError::from_os(file.error()).display_text(), static_cast<int>(c.code));
   }
   CloseHandle(pipe);
   // The console opens only where the process has one; either way it is never read as input.
   EXPECT_FALSE(platform::open_for_reading("CON"));
+}
+
+// The folder's refusal is the system's own: CreateFileW, asked to open a folder as a file.
+TEST(Win32OpenForReading, AFolderIsRefusedAsCreateFileRefusesIt) {
+  ScratchDir dir;
+  const fs::path folder = dir.path() / u8"Зоны";
+  fs::create_directory(folder);
+  const HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD system_code = GetLastError();
+  ASSERT_EQ(handle, INVALID_HANDLE_VALUE);
+  auto file = platform::open_for_reading(utf8(folder));
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().code, static_cast<int>(system_code));
+  EXPECT_EQ(file.error().code, ERROR_ACCESS_DENIED);
 }
 
 // A folder chain whose full path is well past MAX_PATH, made and removed through \\?\ paths.

@@ -23,10 +23,13 @@ using testing::write_file;
 
 using testing::utf8;
 
-std::string not_a_file_text() { return platform::system_message(ERROR_INVALID_PARAMETER) + " (os error 87)"; }
+std::string os_error_text_of(DWORD code) {
+  return platform::system_message(code) + " (os error " + std::to_string(code) + ")";
+}
 
 // A folder or a device is not input: the open fails, nothing is read, and reading NUL as an
-// empty file cannot wipe the previous output with a false success.
+// empty file cannot wipe the previous output with a false success. A folder is refused as
+// Windows refuses it elsewhere (access denied), a device as not a file (invalid parameter).
 TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput) {
   ScratchDir dir;
   write_file(dir.path() / "CE0001.INT", "previous");
@@ -35,16 +38,21 @@ TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput
   const struct {
     std::string input;
     const InputFormat& format;
-  } cases[] = {{dir.at("folder.kml"), kml_format}, {dir.at("folder.txt"), txt_format},
-               {dir.at("folder.xml"), xml_format}, {"NUL", kml_format},
-               {"NUL", txt_format},                {"NUL", xml_format},
-               {dir.at("folder.kmz"), kmz_format}, {"NUL", kmz_format}};
+    DWORD code;
+  } cases[] = {{dir.at("folder.kml"), kml_format, ERROR_ACCESS_DENIED},
+               {dir.at("folder.txt"), txt_format, ERROR_ACCESS_DENIED},
+               {dir.at("folder.xml"), xml_format, ERROR_ACCESS_DENIED},
+               {dir.at("folder.kmz"), kmz_format, ERROR_ACCESS_DENIED},
+               {"NUL", kml_format, ERROR_INVALID_PARAMETER},
+               {"NUL", txt_format, ERROR_INVALID_PARAMETER},
+               {"NUL", xml_format, ERROR_INVALID_PARAMETER},
+               {"NUL", kmz_format, ERROR_INVALID_PARAMETER}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     const auto result = convert(c.format, c.input, dir.directory());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-    EXPECT_EQ(result.error().display_text(), not_a_file_text());
+    EXPECT_EQ(result.error().display_text(), os_error_text_of(c.code));
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
 }

@@ -3,18 +3,23 @@
 # with openbox, Wine's own IFileOpenDialog, paths pasted through the clipboard, clicks and keys
 # through xdotool, files dropped by the tests' XDND drag source (Wine makes WM_DROPFILES of
 # them), and the screen read from pixels: the status line, the picture and the lines under it
-# (one quiet line for a clean file, amber warnings for one of many parts). Every wait is bounded.
-# Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR XDND_DROP
+# (one quiet line for a clean file, amber warnings for one of many parts). Every wait is bounded. LOCALE (C.UTF-8 by default, or
+# ru_RU.UTF-8) is Wine's language: in Russian the system's texts and the dialog are Russian too.
+# Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR XDND_DROP QUORVELA_CLI_EXE [LOCALE]
 set -euo pipefail
 
 exe=$(realpath "$1")
 fixtures=$(realpath "$2")
 drag=$(realpath "$3")
+cli_exe=$(realpath "$4")
 
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-start_test wine-gui
+# shellcheck source=wine_window.sh
+source "$(dirname "$0")/wine_window.sh"
+start_test "wine-gui${5:+-$5}"
 use_wine
+use_wine_locale "${5:-C.UTF-8}"
 now_ms() { date +%s%3N; }
 
 step "start an X server with a window manager"
@@ -24,7 +29,7 @@ mkdir -p "$HOME"
 start_window_manager
 
 step "a fresh Wine prefix"
-start_wine_prefix "$work/prefix"
+start_wine_prefix_in "$work/prefix"
 
 # Inputs in a folder whose name has Cyrillic letters and a space; the working directory apart.
 data="$work/Данные зоны"
@@ -32,7 +37,6 @@ cwd="$work/cwd"
 mkdir -p "$cwd"
 make_inputs "$data" points.txt
 cp "$fixtures/zone-outline.kml" "$fixtures/kmlsamples.kml" "$data/"
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 data_files() { (cd "$data" && sha256sum -- *); }
 data_files >"$work/data.before"
 touch "$work/started"
@@ -49,83 +53,26 @@ status_wait=20
 int_file_wait=20
 [ "$(xdotool getwindowname "$main")" = Quorvela ] || fail "window title is '$(xdotool getwindowname "$main")'"
 
-# The window's pixels as "x y r g b" lines.
-window_pixels() {
-  import -window "$main" -depth 8 txt:- 2>/dev/null | awk -F'[(),:]' 'NR > 1 { print $1, $2 + 0, $4, $5, $6 }'
-}
-# Rows in which a button shows at least 80 blue pixels (ImGui's dark theme: blue over near black;
-# its text takes the rest), as runs "top-bottom"; then the white pixels of the heading above.
-screen_layout() {
-  window_pixels | awk '
-    { if ($5 > 90 && $5 > $3 + 40) blue[$2]++
-      if ($3 > 230 && $4 > 230 && $5 > 230) white[$2]++
-      if ($2 > last) last = $2 }
-    END { top = -1; first = -1
-      for (y = 0; y <= last + 1; y++) {
-        if (blue[y] >= 80) { if (top < 0) top = y }
-        else if (top >= 0) { runs = runs " " top "-" (y - 1); if (first < 0) first = top; top = -1 } }
-      heading = 0
-      for (y = 0; y < first; y++) heading += white[y]
-      print heading runs }'
-}
-painted() {
-  local layout
-  layout=$(screen_layout)
-  local button_runs
-  read -r heading_pixels runs <<<"$layout"
-  read -r -a button_runs <<<"$runs"
-  [ "${#button_runs[@]}" -eq 3 ] && [ "$heading_pixels" -gt 300 ]
-}
 wait_for 30 painted || fail "the heading and three buttons were not drawn: $(screen_layout)"
 echo "start-up to the painted window: $(($(now_ms) - start_ms)) ms"
 
-read -r heading_pixels runs <<<"$(screen_layout)"
-read -r kml_run txt_run xml_run <<<"$runs"
-width=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { split($2, size, "x"); print size[1] }')
-centre_of() { local top=${1%-*} bottom=${1#*-}; echo "$((width / 2)) $(((top + bottom) / 2))"; }
-height_of() { echo $((${1#*-} - ${1%-*} + 1)); }
+read_layout
 for run in $kml_run $txt_run $xml_run; do
   [ "$(height_of "$run")" -ge 30 ] || fail "a button is only $(height_of "$run") pixels high: $runs"
 done
-read -r -a kml_button <<<"$(centre_of "$kml_run")"
-read -r -a txt_button <<<"$(centre_of "$txt_run")"
-status_top=$((${xml_run#*-} + 8))
-status_band="${width}x60+0+${status_top}"
-
 status_is none || fail "a status line is shown at start"
 
 # The picture of CE0001.INT under the status band, found by its amber dots, and the lines
-# under it, at the places they have on Linux (content scale 1).
-preview_top=$((status_top + 60))
-preview_band="${width}x262+0+${preview_top}"
-contents_band="${width}x140+0+$((preview_top + 266))"
+# under it (read_layout places both bands).
 [ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
 contents_are none || fail "lines under the picture at start: $(contents_colours)"
 
-# click X Y: as click_main, the status band noted first for converted_to.
-click() {
-  band_snapshot "$work/before.rgb"
-  click_main "$1" "$2"
-}
 # A key held as long as a person holds it.
 press() {
   xdotool keydown "$1"
   sleep 0.15
   xdotool keyup "$1"
   sleep 0.1
-}
-# Wine's own open dialog, titled Open: these take the place of the GTK dialog's helpers of lib.sh.
-dialog_id() {
-  local ids
-  ids=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null) || return 1
-  [ -n "$ids" ] && echo "${ids%%$'\n'*}"
-}
-dialog_closed() { ! dialog_id >/dev/null; }
-focus_dialog() {
-  wait_for 20 dialog_id >/dev/null || fail "the file dialog did not open"
-  dialog=$(dialog_id)
-  focus_window "$dialog"
-  sleep 0.3
 }
 # The filter box of Wine's dialog, as its text's pixels in columns ("0" dark, "1" light), one
 # column per line: Wine draws it at the same place in every dialog of this size.
@@ -138,25 +85,6 @@ filter_columns() {
   convert "$work/filter.pgm" gray:- | od -An -v -tu1 | tr -s ' \n' '\n\n' | grep . | awk -v size="$size" '
       BEGIN { split(size, wh, " ") } { x = (NR - 1) % wh[1]; col[x] = col[x] ($1 > 127 ? 1 : 0) }
       END { for (x = 0; x < wh[1]; x++) print col[x] }'
-}
-# Pastes a path into the file-name box (typed Cyrillic loses letters) and confirms it.
-choose_file() {
-  focus_dialog
-  printf '%s' "$(windows_path "$1")" | xclip -selection clipboard -i -quiet 2>/dev/null &
-  clip_pid=$!
-  sleep 0.3
-  xdotool key --clearmodifiers ctrl+a ctrl+v
-  sleep 0.5
-  xdotool key Return
-  wait_for 20 dialog_closed || fail "the file dialog did not close after choosing $1"
-  kill "$clip_pid" 2>/dev/null || true
-  wait "$clip_pid" 2>/dev/null || true
-  clip_pid=""
-}
-cancel_dialog() {
-  focus_dialog
-  xdotool key Escape
-  wait_for 20 dialog_closed || fail "the file dialog did not close on Escape"
 }
 
 step "KML by mouse: Wine's dialog shows the KML filter; a pasted Z: path converts, the line is green"
@@ -281,6 +209,50 @@ set -e
 [ "$rc" -eq 0 ] || fail "the drag source ended with $rc: $(cat "$work/drag.err")"
 sleep 2  # time for a drop that was kept to be converted
 unchanged_since "$work/frozen.rgb" "$xml_bytes" "the drop on the frozen window"
+
+step "a system text in the status line ($wine_locale): red, and drawn as the CLI writes it"
+# cli_error FOLDER ARGS...: the CLI's standard error in FOLDER, through a pipe; it must fail.
+cli_error() {
+  local folder=$1 rc=0
+  shift
+  (cd "$folder" && timeout 60 "$wine" "$(windows_path "$cli_exe")" "$@" </dev/null 2>&1 >/dev/null) >"$work/cli.err" || rc=$?
+  [ "$rc" -ne 0 ] || fail "quorvela-cli $* succeeded"
+  iconv -f UTF-8 -t UTF-8 "$work/cli.err" >/dev/null 2>&1 || fail "quorvela-cli's error through a pipe is not UTF-8: $(od -c "$work/cli.err" | head -n 5)"
+  tr -d '\r' <"$work/cli.err"
+}
+# The same text in Wine's English, for the Russian run to tell the two apart.
+cli_error_in_english() { LANG=C.UTF-8 cli_error "$@"; }
+missing="$data/нет такого файла.kml"
+mkdir -p "$work/cli"
+missing_text=$(cli_error "$work/cli" convert "$(windows_path "$missing")")
+echo "   the CLI: $missing_text"
+(cd "$work/cli" && timeout 60 "$wine" "$(windows_path "$cli_exe")" convert "$(windows_path "$missing")" </dev/null \
+  >/dev/null 2>"$work/cli-file.err") || true
+[ "$(tr -d '\r' <"$work/cli-file.err")" = "$missing_text" ] || fail "quorvela-cli wrote into a file: $(cat "$work/cli-file.err")"
+case "$wine_locale" in
+  ru_RU.UTF-8) [ "$missing_text" = "Ошибка: Файл не найден. (os error 2)" ] || fail "the CLI's text for a missing file: $missing_text" ;;
+  *) [ "$missing_text" = "Ошибка: File not found. (os error 2)" ] || fail "the CLI's text for a missing file: $missing_text" ;;
+esac
+others=("$(without_cyrillic "$missing_text")")
+[ "$wine_locale" = C.UTF-8 ] || others+=("$(cli_error_in_english "$work/cli" convert "$(windows_path "$missing")")")
+dropped red "$xml_bytes" "$missing"
+drawn_text_is "$missing_text" "${others[@]}"
+
+if wine_read_only_enforced; then
+  chmod a-w "$cwd/CE0001.INT"
+  readonly_text=$(cli_error "$cwd" convert "$(windows_path "$data/points.txt")")
+  echo "   the CLI: $readonly_text"
+  [[ "$readonly_text" == *"(os error 5)" ]] || fail "the CLI's text for a read-only CE0001.INT: $readonly_text"
+  others=("$(without_cyrillic "$readonly_text")")
+  [ "$wine_locale" = C.UTF-8 ] || others+=("$(cli_error_in_english "$cwd" convert "$(windows_path "$data/points.txt")")")
+  click "${txt_button[@]}"
+  choose_file "$data/points.txt"
+  converted_to red "$xml_bytes"
+  drawn_text_is "$readonly_text" "${others[@]}"
+  chmod u+w "$cwd/CE0001.INT"
+else
+  echo "   NOT SHOWN: a read-only CE0001.INT; Wine's server here may write any file (root with CAP_DAC_OVERRIDE)"
+fi
 
 step "closing the window ends the program with status 0"
 wmctrl -i -c "$main"

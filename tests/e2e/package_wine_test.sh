@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release zip as an operator gets it: unpacked into a fresh Wine prefix, the programs run
 # from there. The CLI converts a file; the window starts, paints and closes with status 0.
-# Usage: package_wine_test.sh ZIP FIXTURE_DIR
+# LOCALE (C.UTF-8 by default, or ru_RU.UTF-8) is Wine's language.
+# Usage: package_wine_test.sh ZIP FIXTURE_DIR [LOCALE]
 set -euo pipefail
 
 zip_file=$(realpath "$1")
@@ -9,8 +10,11 @@ fixtures=$(realpath "$2")
 
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-start_test wine-zip
+# shellcheck source=wine_window.sh
+source "$(dirname "$0")/wine_window.sh"
+start_test "wine-zip${3:+-$3}"
 use_wine
+use_wine_locale "${3:-C.UTF-8}"
 
 step "the zip holds the two programs and the README"
 name=$(basename "$zip_file" .zip)
@@ -37,10 +41,10 @@ x86_64-w64-mingw32-objdump -p "$programs/quorvela.exe" | grep 'Subsystem.*(Windo
 strings "$programs/quorvela.exe" | grep '>PerMonitorV2<' >/dev/null || fail "quorvela.exe is not per-monitor DPI aware"
 echo "sizes: quorvela.exe $(stat -c %s "$programs/quorvela.exe") bytes, quorvela-cli.exe $(stat -c %s "$programs/quorvela-cli.exe") bytes"
 
-step "a fresh prefix with the zip unpacked into it"
+step "a fresh prefix ($wine_locale) with the zip unpacked into it"
 export HOME="$work/home"
 mkdir -p "$HOME"
-start_wine_prefix "$work/prefix"
+start_wine_prefix_in "$work/prefix"
 installed="$WINEPREFIX/drive_c/Quorvela"
 mkdir -p "$installed"
 unzip -q "$zip_file" -d "$installed"
@@ -55,6 +59,17 @@ out=$(cd "$folder" && timeout 60 "$wine" 'C:\Quorvela\'"$name"'\quorvela-cli.exe
 bytes=$(file_hex "$folder/CE0001.INT")
 [ "$bytes" = "$kml_bytes" ] || fail "CE0001.INT holds $bytes"
 
+step "a failure prints the system's text in Wine's language, as UTF-8 into a pipe"
+rc=0
+out=$(cd "$folder" && timeout 60 "$wine" 'C:\Quorvela\'"$name"'\quorvela-cli.exe' convert NO-SUCH.KML </dev/null 2>&1) || rc=$?
+[ "$rc" -ne 0 ] || fail "quorvela-cli converted a missing file"
+out=$(printf '%s' "$out" | tr -d '\r')
+case "$wine_locale" in
+  ru_RU.UTF-8) expected="Ошибка: Файл не найден. (os error 2)" ;;
+  *) expected="Ошибка: File not found. (os error 2)" ;;
+esac
+[ "$out" = "$expected" ] || fail "quorvela-cli printed: $out"
+
 step "the window starts from there at 144 dpi, scaled by 1.5, and closes with status 0"
 start_xvfb 1600x1200x24
 start_window_manager
@@ -63,8 +78,7 @@ timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWOR
   fail "cannot set the display scale"
 # A fresh server, with no desktop process of reg.exe still going away while the window is made.
 "$wineserver" -k >/dev/null 2>&1 || true
-server_gone() { ! "$wineserver" -k >/dev/null 2>&1; }
-wait_for 20 server_gone || fail "the Wine server did not stop"
+wait_for 20 wine_server_gone || fail "the Wine server did not stop"
 "$wineserver" -p </dev/null >/dev/null 2>&1
 # shellcheck disable=SC1003
 (cd "$folder" && exec "$wine" 'C:\Quorvela\'"$name"'\quorvela.exe' >"$work/app.out" 2>"$work/app.err") &

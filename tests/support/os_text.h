@@ -21,11 +21,10 @@ inline std::string expected_os_text(int code, [[maybe_unused]] std::string_view 
 }
 
 // The code of a file operation on a folder: Linux opens a folder and fails the read or write
-// with EISDIR; Windows refuses the open itself: "access denied" (5) for writing, and for input,
-// which must be a file on disk, "invalid parameter" (87).
+// with EISDIR; Windows refuses the open itself with "access denied" (5), for writing and input.
 #if defined(_WIN32)
 inline constexpr int folder_error_code = 5;
-inline constexpr int folder_input_error_code = 87;
+inline constexpr int folder_input_error_code = 5;
 #else
 inline constexpr int folder_error_code = EISDIR;
 inline constexpr int folder_input_error_code = EISDIR;
