@@ -94,7 +94,7 @@ button_width_and_text() {
 painted() { local width text; read -r width text < <(button_width_and_text); [ "$text" -gt 300 ] && [ "$width" -gt 0 ]; }
 wait_for 30 painted || fail "the window shows no text"
 size=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
-[ "$size" = 1080x840 ] || fail "the window is $size at 144 dpi, expected 1080x840 (720x560 scaled by 1.5)"
+[ "$size" = 1080x1050 ] || fail "the window is $size at 144 dpi, expected 1080x1050 (720x700 scaled by 1.5)"
 read -r button_width _ < <(button_width_and_text)
 ((button_width >= 445 && button_width <= 455)) || fail "the buttons are $button_width pixels wide at 144 dpi, expected 450"
 wmctrl -i -c "$main"
