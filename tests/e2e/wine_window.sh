@@ -147,14 +147,15 @@ cancel_dialog() {
 
 # The status line's red text, compared with texts drawn by ImageMagick in Tahoma (the font the
 # window takes under Wine): status_ink FILE keeps the red ink of the band as white on black,
-# trimmed; text_ink TEXT FILE draws TEXT so.
+# trimmed; text_ink TEXT FILE draws TEXT so, without the alpha channel a label has (ImageMagick 7
+# resizes and compares it too, which took the likeness of a right text from 0.78 to 0.44).
 status_ink() {
   import -window "$main" -crop "$status_band" +repage -depth 8 "$work/band.png"
   convert "$work/band.png" -fx '(r > 0.35 && r > g + 0.2 && r > b + 0.2) ? 1 : 0' -trim +repage "$1"
 }
 text_ink() {
   convert -background black -fill white -font "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" -pointsize 26 \
-    label:"$1" -threshold 40% -trim +repage "$2"
+    label:"$1" -alpha off -threshold 40% -trim +repage "$2"
 }
 # similarity A B: the normalised cross-correlation of A and of B stretched to A's size (1: alike).
 similarity() {
