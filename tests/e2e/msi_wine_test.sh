@@ -170,7 +170,11 @@ wait_for 90 main_window_shown ||
   fail "no window titled Quorvela; start: $(if kill -0 "$start_pid" 2>/dev/null; then echo running; else echo ended; fi); its output: $(tail -n 20 "$work/app.out" "$work/app.err" 2>/dev/null)"
 app_pid=$(xdotool getwindowpid "$main" 2>/dev/null) || fail "the window has no _NET_WM_PID"
 [[ "$(cat "/proc/$app_pid/comm" 2>/dev/null)" == quorvela* ]] || fail "the window's process $app_pid is $(cat "/proc/$app_pid/comm" 2>/dev/null)"
-wait "$start_pid" || fail "start with the shortcut ended with status $?"
+# Its status is not the program's: Wine 10's start ends with 3 for a shortcut it opened, Wine 8's
+# with 0. The window's process above and CE0001.INT in Documents below are what count.
+start_status=0
+wait "$start_pid" || start_status=$?
+echo "start ended with status $start_status"
 capture=$main
 status_wait=20
 int_file_wait=20
