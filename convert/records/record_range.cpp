@@ -9,14 +9,6 @@
 #include "convert/records/point_record.h"
 #include "convert/text/byte_scan.h"
 
-// Not on Windows: GCC there does not align the stack for the 32-byte registers it may spill.
-#if QUORVELA_SCAN_SSE2 && defined(__GNUC__) && !defined(_WIN32)
-#define QUORVELA_RANGE_AVX2 1
-#include <immintrin.h>
-#else
-#define QUORVELA_RANGE_AVX2 0
-#endif
-
 namespace quorvela {
 namespace {
 
@@ -93,12 +85,7 @@ std::size_t add_pairs(RecordRange& range, std::span<const std::byte> records) {
 std::size_t add_pairs(RecordRange&, std::span<const std::byte>) { return 0; }
 #endif
 
-#if QUORVELA_RANGE_AVX2
-bool has_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-
+#if QUORVELA_SCAN_AVX2
 // As add_pairs, four records a vector.
 [[gnu::target("avx2")]] std::size_t add_quads(RecordRange& range, std::span<const std::byte> records) {
   const std::size_t quads = records.size() / (4 * PointRecord::size);
@@ -134,8 +121,8 @@ bool has_avx2() {
 // The box of the records from the first, as many as the widest vectors take, into `range`;
 // returns the bytes taken.
 std::size_t add_vectors(RecordRange& range, std::span<const std::byte> records) {
-#if QUORVELA_RANGE_AVX2
-  if (has_avx2()) return add_quads(range, records);
+#if QUORVELA_SCAN_AVX2
+  if (scan::has_avx2()) return add_quads(range, records);
 #endif
   return add_pairs(range, records);
 }

@@ -20,7 +20,24 @@
 #define QUORVELA_SCAN_SSE2 0
 #endif
 
+// 32-byte paths, chosen at run time where the processor has AVX2. Not on Windows: GCC there does
+// not align the stack for the 32-byte registers it may spill.
+#if QUORVELA_SCAN_SSE2 && defined(__GNUC__) && !defined(_WIN32)
+#define QUORVELA_SCAN_AVX2 1
+#include <immintrin.h>
+#else
+#define QUORVELA_SCAN_AVX2 0
+#endif
+
 namespace quorvela::scan {
+
+#if QUORVELA_SCAN_AVX2
+// Asked of the processor once.
+inline bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
 
 inline constexpr std::size_t block_size = 16;
 using Mask = std::uint32_t;  // the low 16 bits are used

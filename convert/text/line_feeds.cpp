@@ -8,23 +8,10 @@
 
 #include "convert/text/byte_scan.h"
 
-// Not on Windows: GCC there does not align the stack for the 32-byte registers it may spill.
-#if QUORVELA_SCAN_SSE2 && defined(__GNUC__) && !defined(_WIN32)
-#define QUORVELA_LINE_FEEDS_AVX2 1
-#include <immintrin.h>
-#else
-#define QUORVELA_LINE_FEEDS_AVX2 0
-#endif
-
 namespace quorvela {
 namespace {
 
-#if QUORVELA_LINE_FEEDS_AVX2
-bool has_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
-
+#if QUORVELA_SCAN_AVX2
 [[gnu::target("avx2")]] inline __m256i line_feed_marks(const char* q) {
   return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), _mm256_set1_epi8('\n'));
 }
@@ -94,8 +81,8 @@ bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 
 
 std::uint64_t count_line_feeds(std::string_view text) {
   std::uint64_t total = 0;
-#if QUORVELA_LINE_FEEDS_AVX2
-  if (has_avx2()) {
+#if QUORVELA_SCAN_AVX2
+  if (scan::has_avx2()) {
     const std::size_t lanes = text.size() - text.size() % 32;
     total += count_line_feeds_avx2(text.data(), lanes);
     text.remove_prefix(lanes);
