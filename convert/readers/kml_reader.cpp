@@ -294,7 +294,6 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
           parts.start_tag(reader, event->name);
         }
         break;
-      case XmlEventKind::end_tag: parts.end_tag(); break;
       case XmlEventKind::text:
         if (coordinates_pending) {
           auto read = read_coordinates(reader, *event, event_buffer, unescaped, collector, parts);
@@ -304,11 +303,18 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
           take_name(*event, unescaped, collector, parts);
         }
         break;
-      case XmlEventKind::cdata:
-        if (parts.awaits_name()) take_name(*event, unescaped, collector, parts);
-        break;
       case XmlEventKind::end_of_file: return collector.take();
-      default: break;  // other markup counts for nothing, but the reader has checked it
+      default:  // other markup counts for nothing, but the reader has checked it
+        // Only between a Placemark's name tag and its text does the kind matter: kept out of
+        // the switch, whose cases would otherwise become a jump that each tag mispredicts.
+        if (parts.awaits_name()) {
+          if (event->kind == XmlEventKind::cdata) {
+            take_name(*event, unescaped, collector, parts);
+          } else if (event->kind == XmlEventKind::end_tag) {
+            parts.end_tag();
+          }
+        }
+        break;
     }
   }
 }
