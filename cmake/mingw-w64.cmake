@@ -21,5 +21,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Debian's wine64 package keeps its binary out of PATH.
 find_program(QUORVELA_WINE64 NAMES wine64 wine HINTS /usr/lib/wine /usr/lib64/wine)
 if(QUORVELA_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVELA_WINE64})
+  # Through a wrapper that starts a program again when Wine failed to start it (see there).
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-test-run ${QUORVELA_WINE64})
 endif()
