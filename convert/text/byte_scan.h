@@ -142,11 +142,24 @@ inline Mask ascii_white_space(Block b) { return in_ascii_range(b, '\t', '\r') | 
 // The offset of the first byte in [from, size) that is not ASCII, or size.
 inline std::size_t end_of_ascii(const char* data, std::size_t size, std::size_t from) {
   std::size_t i = from;
+  // Four blocks a test while all is ASCII, as nearly all input is; the block loop below then
+  // finds the byte in the four that stopped it.
+  for (; i + 4 * block_size <= size; i += 4 * block_size) {
+    const Block any = either(either(load(data + i), load(data + i + block_size)),
+                             either(load(data + i + 2 * block_size), load(data + i + 3 * block_size)));
+    if (non_ascii(any) != 0) break;
+  }
   for (; i + block_size <= size; i += block_size) {
     if (const Mask m = non_ascii(load(data + i))) return i + first_bit(m);
   }
-  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
-  return i;
+  if (i == size || size < block_size) {
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+    return i;
+  }
+  // The last bytes in one block that ends with the text; its bytes before i were seen already.
+  const std::size_t last = size - block_size;
+  const Mask m = non_ascii(load(data + last)) & ~((Mask{1} << (i - last)) - 1);
+  return m != 0 ? last + first_bit(m) : size;
 }
 
 // Whether every byte of [data, data + size) is below 0x80: the blocks are OR-ed together and
