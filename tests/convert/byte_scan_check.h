@@ -58,12 +58,13 @@ void check_masks_for_every_byte_at_every_position() {
   }
 }
 
-// The bounded scans (and the whole-buffer ASCII test), for every length up to three blocks, every alignment, and the byte they
-// stop at in every position (or nowhere).
+// The bounded scans (and the whole-buffer ASCII test), for every length up to six blocks (past
+// the four-block step of the ASCII scan), every alignment, and the byte they stop at in every
+// position (or nowhere).
 void check_bounded_scans_at_every_position() {
   alignas(64) std::array<char, 128> buffer{};
   for (std::size_t align = 0; align < scan::block_size; ++align) {
-    for (std::size_t size = 0; size <= 3 * scan::block_size; ++size) {
+    for (std::size_t size = 0; size <= 6 * scan::block_size; ++size) {
       for (std::size_t stop = 0; stop <= size; ++stop) {
         char* const p = buffer.data() + align;
         for (const char stopper : {'\x80', '\xD0', 'x', '<'}) {
