@@ -86,7 +86,7 @@ if [ -n "$man" ]; then
   # The page's examples, between .nf and .fi after [=EXAMPLES], with troff's \- as -.
   man_examples=$(sed -n '/^\[=EXAMPLES\]/,/^\[/{/^\.nf$/,/^\.fi$/p}' "$man" | sed '/^\.nf$/d; /^\.fi$/d; s/\\-/-/g')
   [ -n "$man_examples" ] || fail "no examples in $man"
-  page_command="" page_output="" page_count=0
+  page_command="" page_output="" page_count=0 man_failed=0
   check_page_example() {
     [ -n "$page_command" ] || return 0
     page_count=$((page_count + 1))
@@ -96,7 +96,7 @@ if [ -n "$man" ]; then
       fi
     done
     echo "$man: the example \"\$ $page_command\" with its output is not one of $doc's" >&2
-    failed=$((failed + 1))
+    man_failed=$((man_failed + 1))
   }
   while IFS= read -r line; do
     if [[ $line == '$ '* ]]; then
@@ -107,6 +107,7 @@ if [ -n "$man" ]; then
     fi
   done <<<"$man_examples"
   check_page_example
+  [ $man_failed = 0 ] || fail "$man: $man_failed of its $page_count example(s) are not $doc's"
   echo "$page_count example(s) of $(basename "$man") found in $doc"
 fi
 
