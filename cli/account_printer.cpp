@@ -5,16 +5,15 @@
 #include <string_view>
 
 #include "convert/account_text.h"
+#include "convert/number/degrees_text.h"
 
 namespace quorvela::cli {
 namespace {
 
-constexpr std::array<std::string_view, part_shape_count> shape_words{
-    "точка", "линия", "внешний контур", "внутренний контур", "другое"};
+// The JSON keys of the shapes; the text takes the operator's words (part_shape_text).
 constexpr std::array<std::string_view, part_shape_count> shape_keys{
     "point", "line_string", "outer_boundary", "inner_boundary", "other"};
 
-std::string_view shape_word(PartShape shape) { return shape_words[static_cast<std::size_t>(shape)]; }
 std::string_view shape_key(PartShape shape) { return shape_keys[static_cast<std::size_t>(shape)]; }
 
 std::string_view items_word(ItemKind kind) {
@@ -33,16 +32,6 @@ std::string_view items_key(ItemKind kind) {
     case ItemKind::zone: return "zones";
   }
   return "";
-}
-
-// Millionths of a degree as degrees with six decimals.
-std::string degrees(std::int32_t micro) {
-  const bool negative = micro < 0;
-  const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(micro))
-                                           : static_cast<std::uint64_t>(micro);
-  char fraction[8];
-  std::snprintf(fraction, sizeof fraction, "%06u", static_cast<unsigned>(magnitude % 1'000'000));
-  return (negative ? "-" : "") + std::to_string(magnitude / 1'000'000) + "." + fraction;
 }
 
 std::string json_string(std::string_view text) {
@@ -64,7 +53,7 @@ std::string json_string(std::string_view text) {
 }
 
 std::string part_line(const ConversionAccount& account, const RecordPart& part, std::size_t index) {
-  std::string line = "  " + std::to_string(index + 1) + ". " + std::string(shape_word(part.shape));
+  std::string line = "  " + std::to_string(index + 1) + ". " + std::string(part_shape_text(part.shape));
   if (const std::string_view name = account.name_of(part); !name.empty()) line += " «" + one_line(std::string(name)) + "»";
   line += ": записи " + std::to_string(part.first + 1) + "–" + std::to_string(part.first + part.count) + " (" +
           std::to_string(part.count) + ")";
@@ -113,8 +102,8 @@ std::string account_text(const ConversionSummary& summary) {
   }
   if (summary.point_count != 0) {
     const RecordRange& r = account.range;
-    text += "широта от " + degrees(r.min_latitude) + " до " + degrees(r.max_latitude) + ", долгота от " +
-            degrees(r.min_longitude) + " до " + degrees(r.max_longitude) + "\n";
+    text += "широта от " + degrees_text(r.min_latitude) + " до " + degrees_text(r.max_latitude) + ", долгота от " +
+            degrees_text(r.min_longitude) + " до " + degrees_text(r.max_longitude) + "\n";
   }
   return text + warning_lines(account);
 }
@@ -151,8 +140,8 @@ std::string account_json(const ConversionSummary& summary) {
   if (summary.point_count == 0) {
     json += "null";
   } else {
-    json += "{\"min_latitude\":" + degrees(r.min_latitude) + ",\"max_latitude\":" + degrees(r.max_latitude) +
-            ",\"min_longitude\":" + degrees(r.min_longitude) + ",\"max_longitude\":" + degrees(r.max_longitude) +
+    json += "{\"min_latitude\":" + degrees_text(r.min_latitude) + ",\"max_latitude\":" + degrees_text(r.max_latitude) +
+            ",\"min_longitude\":" + degrees_text(r.min_longitude) + ",\"max_longitude\":" + degrees_text(r.max_longitude) +
             ",\"beyond\":" + std::to_string(r.beyond) + "}";
   }
   json += ",\"warnings\":[";

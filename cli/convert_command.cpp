@@ -16,7 +16,6 @@
 #include "cli/standard_streams.h"
 #include "convert/conversion.h"
 #include "convert/conversion_result.h"
-#include "convert/format_of_path.h"
 #include "convert/records/output_file.h"
 #include "convert/status_text.h"
 
@@ -40,11 +39,6 @@ std::optional<platform::OsError> search_refused(const std::string& directory) {
 #endif
 }
 
-const InputFormat* choose_format(const ConvertRequest& request) {
-  if (request.format) return format_named(*request.format);
-  return format_of_path(request.input);
-}
-
 }  // namespace
 
 int run_convert(const ConvertRequest& request) {
@@ -58,15 +52,9 @@ int run_convert(const ConvertRequest& request) {
     }
   }
 
-  const InputFormat* format = choose_format(request);
-  if (format == nullptr) {
-    if (request.format)
-      return usage_error("unknown format '" + *request.format + "'; use one of " + format_names(", "),
-                         "convert");
-    return usage_error("cannot tell the format of '" + request.input + "' from its extension (" +
-                           format_names(", ", ".") + "); give --format " + format_names("|"),
-                       "convert");
-  }
+  const auto chosen = choose_format(request.input, request.format);
+  if (!chosen) return usage_error(chosen.error(), "convert");
+  const InputFormat& format = **chosen;
 
   if (request.directory) {
     if (const auto refused = search_refused(*request.directory)) {
@@ -77,12 +65,12 @@ int run_convert(const ConvertRequest& request) {
 
   // The input is named from the starting directory, which the command never leaves.
   const ConversionResult result =
-      convert(*format, request.input, request.directory ? std::string_view(*request.directory) : working_directory);
+      convert(format, request.input, request.directory ? std::string_view(*request.directory) : working_directory);
   if (!result) {
     write_err(failure_text(result.error()) + "\n");
     return exit_failure;
   }
-  write_out(format->success_text(*result) + "\n");
+  write_out(format.success_text(*result) + "\n");
   // The warnings go to standard error, so the status text stays the only line on standard output.
   write_err(warning_lines(result->account));
   return finish_out(exit_success);

@@ -1,5 +1,7 @@
 #include "cli/format_names.h"
 
+#include "convert/format_of_path.h"
+
 namespace quorvela::cli {
 namespace {
 
@@ -29,5 +31,16 @@ std::string format_names(std::string_view separator, std::string_view before_eac
 }
 
 std::string format_list() { return joined(&InputFormat::name, ", ", " or ", ""); }
+
+Expected<const InputFormat*, std::string> choose_format(std::string_view input,
+                                                        const std::optional<std::string>& format) {
+  if (format) {
+    if (const InputFormat* named = format_named(*format)) return named;
+    return unexpected("unknown format '" + *format + "'; use one of " + format_names(", "));
+  }
+  if (const InputFormat* of_path = format_of_path(input)) return of_path;
+  return unexpected("cannot tell the format of '" + std::string(input) + "' from its extension (" +
+                    format_names(", ", ".") + "); give --format " + format_names("|"));
+}
 
 }  // namespace quorvela::cli

@@ -1,5 +1,6 @@
 #include "cli/record_printer.h"
 
+#include "convert/number/degrees_text.h"
 #include "convert/text/utf8_lossy.h"
 
 namespace quorvela::cli {

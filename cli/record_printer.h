@@ -7,15 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "convert/number/degrees_text.h"
 #include "convert/records/point_record.h"
 
 namespace quorvela::cli {
 
 enum class RecordForm { text, csv, geojson, kml };
-
-using quorvela::append_degrees;
-using quorvela::degrees_text;
 
 // Builds the output of one dump incrementally: begin(), then record() per record in file
 // order, then end(). Each call appends to `out`, which the caller may flush and clear between

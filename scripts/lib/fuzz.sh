@@ -4,7 +4,7 @@
 
 # build_fuzz_targets: configures and builds build/fuzz (every target of fuzz_all).
 build_fuzz_targets() {
-  cmake --preset fuzz -DQUORVELA_WERROR=ON >/dev/null
+  cmake --preset fuzz >/dev/null
   cmake --build build/fuzz -j2 --target fuzz_all
 }
 
@@ -22,6 +22,21 @@ fuzz_targets() {
     found=1
   done
   [ "$found" = 1 ] || { echo "fuzz_targets: no fuzz_* programs in build/fuzz/fuzz" >&2; return 1; }
+}
+
+# fuzz_limits [UNIT_SECONDS]: prints the limits of every run of a target, one a line: the memory
+# it may take, and the seconds one input may take (10 unless given).
+fuzz_limits() {
+  printf '%s\n' -rss_limit_mb=2048 -timeout="${1:-10}"
+}
+
+# fuzz_run_options TARGET SECONDS FINDINGS [UNIT_SECONDS]: prints the options of a fuzzing run of
+# TARGET for SECONDS, one a line: the limits, the final statistics (the scripts read the count of
+# runs there), a finding kept as FINDINGS/TARGET-..., and the target's dictionary if it has one.
+fuzz_run_options() {
+  fuzz_limits "${4:-}"
+  printf '%s\n' -max_total_time="$2" -print_final_stats=1 -artifact_prefix="$3/$1-"
+  fuzz_dictionary "$1"
 }
 
 # fuzz_dictionary TARGET: prints the -dict= option for the target, or nothing when it has none:

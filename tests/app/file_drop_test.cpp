@@ -25,6 +25,7 @@ using testing::ScriptedDialog;
 using testing::ScratchDir;
 using testing::hex;
 using testing::read_file;
+using testing::utf8_path;
 using testing::write_file;
 
 constexpr std::string_view previous = "previous";  // CE0001.INT before each drop
@@ -43,10 +44,6 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
              << "," << int{o.status_color.blue} << " [" << o.output_hex << "]"
              << (o.zone ? " picture of " + std::to_string(o.zone->record_count) + " records" : " no picture")
              << ", " << o.lines.size() << " lines under it";
-}
-
-std::filesystem::path utf8_path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // The whole screen with its status line, and the picture and lines under it after a success.

@@ -1,11 +1,11 @@
 // The file type the Windows dialog gets for each row, and which names the shell's own pattern
 // matching (PathMatchSpecW) offers with it.
-#include <windows.h>
-#include <shlwapi.h>
-
 #include <gtest/gtest.h>
 
 #include "app/platform/file_dialog_win32.h"
+#include "convert/platform/windows_api.h"
+
+#include <shlwapi.h>
 
 namespace quorvela {
 namespace {

@@ -17,9 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScratchDir;
 using testing::utf8;
+using testing::utf8_path;
 using testing::write_file;
-
-fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 TEST(Win32SystemFont, TakesTheFirstOfSegoeArialTahoma) {
   const struct {

@@ -50,7 +50,7 @@ TEST(ConvertKml, StatusTextAndBytes) {
       {"zone.kml",
        "<kml><Placemark><coordinates>37.6,55.7 name 1,2,3</coordinates></Placemark></kml>",
        "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "",
-       records({{55700000, 37600000}, {2000000, 1000000}})},
+       file_of_records({{55700000, 37600000}, {2000000, 1000000}})},
       {"empty.kml", "", "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", "", ""},
       {"mismatch.kml", "<a><coordinates>1,2</coordinates></b>", "",
        "Ошибка: XML ошибка: Expecting </a> found </b>", ""},
@@ -64,7 +64,7 @@ TEST(ConvertTxt, StatusTextAndBytes) {
   const ConvertCase cases[] = {
       {"pairs.txt", "30.5,60.25\n-33.86882 , 151.209296\r\nheader without a comma\n",
        "Успешно: 16 байт записано -> CE0001.INT", "",
-       records({{60250000, 30500000}, {151209296, -33868820}}),
+       file_of_records({{60250000, 30500000}, {151209296, -33868820}}),
        "предупреждение: пропущено строк: 1 (строки 3)\n"
        "предупреждение: точек за пределами ±90° широты или ±180° долготы: 1\n"},
       {"empty.txt", "", "Успешно: 0 байт записано -> CE0001.INT", "", ""},
@@ -80,9 +80,9 @@ TEST(ConvertXml, StatusTextAndBytes) {
       {"zones.xml",
        "<Zones><Zone lat=\"55.7512449\" lon=\"-37.6184239\"/><Zone lon='2' lat='1'/></Zones>",
        "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
-       records({{55751244, -37618423}, {1000000, 2000000}})},
+       file_of_records({{55751244, -37618423}, {1000000, 2000000}})},
       {"cut.xml", "<a><Zone lat=\"1\" lon=\"2\"/></b><Zone lat=\"3\" lon=\"4\"/>",
-       "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", records({{1000000, 2000000}}),
+       "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", file_of_records({{1000000, 2000000}}),
        "предупреждение: чтение прервано на строке 1, столбце 31: записаны только зоны до неё "
        "(Expecting </a> found </b>)\n"},
       {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", ""},
@@ -92,7 +92,7 @@ TEST(ConvertXml, StatusTextAndBytes) {
 
 TEST(ConvertKmz, StatusTextAndBytes) {
   const std::string zone = "<kml><coordinates>37.617778,55.755826,0 30.5,60.25</coordinates></kml>";
-  const std::string zone_records = records({{55755826, 37617778}, {60250000, 30500000}});
+  const std::string zone_records = file_of_records({{55755826, 37617778}, {60250000, 30500000}});
   const std::string zone_text = "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT";
   const ConvertCase cases[] = {
       {"zone.kmz", make_zip({{.name = "files/photo.png", .content = "png"}, {.name = "doc.kml", .content = zone}}),
@@ -233,7 +233,7 @@ TEST(Convert, InputWithACyrillicName) {
   const CliRun run = run_cli({"convert", "точки зоны.txt"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.out, "Успешно: 8 байт записано -> CE0001.INT\n");
-  EXPECT_EQ(read_file("CE0001.INT"), records({{60250000, 30500000}}));
+  EXPECT_EQ(read_file("CE0001.INT"), file_of_records({{60250000, 30500000}}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
 
 TEST(DumpKml, OnePlacemarkWithALineStringOfTheRecordsInOrder) {
   WorkingScratchDir dir;
-  write_file("CE0001.INT", records({{55755826, 37617778}, {-33868820, 151209296}, {lowest, highest}}));
+  write_file("CE0001.INT", file_of_records({{55755826, 37617778}, {-33868820, 151209296}, {lowest, highest}}));
   const CliRun run = run_cli({"dump", "--as", "kml"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, "");
@@ -48,7 +48,7 @@ TEST(DumpKml, OnePlacemarkWithALineStringOfTheRecordsInOrder) {
 TEST(DumpKml, ThePlacemarkIsNamedAfterTheFileWithoutItsFolders) {
   WorkingScratchDir dir;
   std::filesystem::create_directory("zones");
-  write_file(std::filesystem::path(u8"zones/Зона A&B.int"), records({{1, 2}}));
+  write_file(std::filesystem::path(u8"zones/Зона A&B.int"), file_of_records({{1, 2}}));
   const CliRun run = run_cli({"dump", "--as", "kml", "zones/Зона A&B.int"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_NE(run.out.find("      <name>Зона A&amp;B.int</name>\n"), std::string::npos) << run.out;
@@ -78,7 +78,7 @@ TEST(DumpKml, ConvertingItBackGivesTheSameFileByteForByte) {
   WorkingScratchDir dir;
   std::filesystem::create_directory("back");
   for (const auto& points : files) {
-    const std::string original = records(points);
+    const std::string original = file_of_records(points);
     write_file("CE0001.INT", original);
     const CliRun dump = run_cli({"dump", "--as", "kml"}, "zone.kml");
     ASSERT_EQ(dump.exit_status, 0) << dump.err;
@@ -103,7 +103,7 @@ TEST(DumpSvg, TheWindowsPictureOfTheFile) {
   };
   WorkingScratchDir dir;
   for (const auto& c : cases) {
-    write_file(c.file, records(c.points));
+    write_file(c.file, file_of_records(c.points));
     const CliRun run = run_cli(c.arguments);
     EXPECT_EQ(run.exit_status, 0) << c.file;
     EXPECT_EQ(run.err, "") << c.file;
@@ -114,7 +114,7 @@ TEST(DumpSvg, TheWindowsPictureOfTheFile) {
 
 TEST(DumpSvg, DrawsTheZoneAtThePreviewsSizeWithItsCornerTexts) {
   WorkingScratchDir dir;
-  write_file("CE0001.INT", records({{55755826, 37617778}, {59938600, 30314100}, {-33250000, -500000}}));
+  write_file("CE0001.INT", file_of_records({{55755826, 37617778}, {59938600, 30314100}, {-33250000, -500000}}));
   const CliRun run = run_cli({"dump", "--as", "svg"});
   ASSERT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "

@@ -9,6 +9,7 @@
 
 #include "cli/record_printer.h"
 #include "convert/conversion_result.h"
+#include "convert/number/degrees_text.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/os_text.h"
 #include "tests/support/records.h"
@@ -36,7 +37,7 @@ TEST(DegreesText, SixDecimalsFromTheIntegers) {
       {2147483647, "2147.483647"},
       {-2147483647 - 1, "-2147.483648"},
   };
-  for (const DegreesCase& c : cases) EXPECT_EQ(cli::degrees_text(c.micro_degrees), c.text) << c.micro_degrees;
+  for (const DegreesCase& c : cases) EXPECT_EQ(degrees_text(c.micro_degrees), c.text) << c.micro_degrees;
 }
 
 const std::vector<PointRecord> known_points = {
@@ -89,7 +90,7 @@ TEST(Dump, KnownFileInEveryForm) {
        "}\n"},
   };
   WorkingScratchDir dir;
-  const std::string file = records(known_points);
+  const std::string file = file_of_records(known_points);
   write_file("CE0001.INT", file);
   for (const Case& c : cases) {
     const CliRun run = run_cli(c.arguments);
@@ -102,7 +103,7 @@ TEST(Dump, KnownFileInEveryForm) {
 
 TEST(Dump, NamedFileAndEmptyFile) {
   WorkingScratchDir dir;
-  write_file("zone.int", records({{60250000, 30500000}}));
+  write_file("zone.int", file_of_records({{60250000, 30500000}}));
   write_file("empty.int", "");
   const struct {
     std::vector<std::string> arguments;
@@ -141,9 +142,9 @@ TEST(Dump, LargeFileCrossesEveryReadBoundary) {
   std::string expected;
   for (std::int32_t i = 0; i < 3000; ++i) {
     points.push_back({i * 1000 - 1'500'000, -i});
-    expected += cli::degrees_text(i * 1000 - 1'500'000) + " " + cli::degrees_text(-i) + "\n";
+    expected += degrees_text(i * 1000 - 1'500'000) + " " + degrees_text(-i) + "\n";
   }
-  write_file("CE0001.INT", records(points));
+  write_file("CE0001.INT", file_of_records(points));
   const CliRun run = run_cli({"dump"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, expected);
@@ -151,7 +152,7 @@ TEST(Dump, LargeFileCrossesEveryReadBoundary) {
 
 TEST(Dump, FileNotWholeRecordsIsAnError) {
   WorkingScratchDir dir;
-  write_file("CE0001.INT", records(known_points).substr(0, 13));
+  write_file("CE0001.INT", file_of_records(known_points).substr(0, 13));
   for (const char* form : {"text", "csv", "geojson", "kml", "svg"}) {
     const CliRun run = run_cli({"dump", "--as", form});
     EXPECT_EQ(run.exit_status, 1) << form;
@@ -184,7 +185,7 @@ TEST(Dump, UnreadableFilesGiveTheSystemsText) {
 
 TEST(Dump, FailedWriteToStandardOutputIsReported) {
   WorkingScratchDir dir;
-  write_file("CE0001.INT", records(known_points));
+  write_file("CE0001.INT", file_of_records(known_points));
 #if defined(_WIN32)
   // Wine maps the host's /dev/full; Windows itself has no full device to write to.
   std::FILE* full = std::fopen("/dev/full", "wb");

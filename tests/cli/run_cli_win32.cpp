@@ -3,6 +3,7 @@
 #include "tests/cli/run_cli.h"
 
 #include "convert/platform/windows_api.h"
+#include "tests/support/scratch_dir.h"
 
 #include <filesystem>
 #include <string>
@@ -11,9 +12,7 @@
 namespace quorvela::testing {
 namespace {
 
-std::wstring wide(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-}
+std::wstring wide(const std::string& text) { return utf8_path(text).wstring(); }
 
 // One argument as CommandLineToArgvW and the C runtime read it back: quotes around it when
 // needed, backslashes doubled only where they precede a quote.

@@ -2,8 +2,6 @@
 // output folder that disappears between the read and the write, and an input that is deleted or
 // cut short while it is being read. Each ends in the system's own text for its code, and the
 // previous CE0001.INT is either kept as it was or not left behind half-written.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +11,9 @@
 #include "convert/conversion.h"
 #include "convert/formats.h"
 #include "convert/platform/file.h"
+#include "convert/platform/windows_api.h"
 #include "convert/readers/kml_reader.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 using testing::hex;
 using testing::read_file;
 using testing::ScratchDir;
+using testing::system_os_text;
 using testing::write_file;
-
-std::string os_text(DWORD code) { return platform::system_message(static_cast<int>(code)) + " (os error " + std::to_string(code) + ")"; }
 
 constexpr const char* two_points_kml =
     "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386</coordinates></Placemark></kml>";
@@ -111,7 +110,7 @@ TEST(FaultsOnWindows, ReadOnlyOutputFailsWithAccessDeniedAndKeepsItsContent) {
   const auto result = convert(kml_format, dir.at("zone.kml"), dir.directory());
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(result.error().display_text(), os_text(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(result.error().display_text(), system_os_text(ERROR_ACCESS_DENIED));
   EXPECT_EQ(read_file(output), "previous output");
   EXPECT_EQ(GetFileAttributesW(output.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the scratch folder can go
@@ -127,7 +126,7 @@ TEST(FaultsOnWindows, OutputFolderRemovedAfterTheReadFailsWithPathNotFound) {
   const auto result = convert(kml_read_by(read_then_remove_output_folder), dir.at("zone.kml"), testing::utf8(folder));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(result.error().display_text(), os_text(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(result.error().display_text(), system_os_text(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(fs::exists(folder));  // nothing was created in its place
 }
 

@@ -1,8 +1,6 @@
 // The Win32 file seam: error texts in the system's words, UTF-8 paths with Cyrillic names,
 // opens that share everything, and reads and writes of whole buffers. Wine's message texts
 // differ from Windows' own, so the texts are checked for their form, not their words.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,8 +11,10 @@
 
 #include "convert/byte_source.h"
 #include "convert/platform/file.h"
+#include "convert/platform/windows_api.h"
 #include "convert/records/output_file.h"
 #include "convert/text/utf8.h"
+#include "tests/support/os_text.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
@@ -57,12 +57,9 @@ using testing::two_records_hex;
 
 // The system's words, trimmed, in UTF-8, followed by the code as Windows numbers it.
 void expect_os_error_text(const std::string& text, int code) {
-  const std::string suffix = " (os error " + std::to_string(code) + ")";
-  ASSERT_GT(text.size(), suffix.size()) << text;
-  EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
-  const std::string message = text.substr(0, text.size() - suffix.size());
-  EXPECT_EQ(message, platform::system_message(code));
-  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(text, testing::system_os_text(code));
+  const std::string message = platform::system_message(code);
+  ASSERT_FALSE(message.empty()) << text;
   EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(message.back(), ' ') << text;
   EXPECT_TRUE(is_valid_utf8(message)) << text;

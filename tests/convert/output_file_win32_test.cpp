@@ -1,13 +1,13 @@
 // write_output_file against the open failures Windows gives: a folder in the place of the output
 // and a read-only output. Both are "access denied" (5); the file or folder stays as it was.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "convert/platform/windows_api.h"
 #include "convert/records/output_file.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::read_file;
 using testing::ScratchDir;
+using testing::system_os_text;
 using testing::write_file;
 
 PointBuffer one_record() {
@@ -24,15 +25,13 @@ PointBuffer one_record() {
   return buffer;
 }
 
-std::string access_denied_text() { return platform::system_message(ERROR_ACCESS_DENIED) + " (os error 5)"; }
-
 TEST(WriteOutputFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   ScratchDir dir;
   fs::create_directory(dir.path() / "CE0001.INT");
   const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(size.error().display_text(), access_denied_text());
+  EXPECT_EQ(size.error().display_text(), system_os_text(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
@@ -49,7 +48,7 @@ TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
   EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(size.error().display_text(), access_denied_text());
+  EXPECT_EQ(size.error().display_text(), system_os_text(ERROR_ACCESS_DENIED));
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 

@@ -1,7 +1,5 @@
 // The readers on Windows, end to end through the Win32 file seam: inputs under Cyrillic names,
 // and the open failures Windows reports where Linux fails only at the first read.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,8 @@
 
 #include "convert/conversion.h"
 #include "convert/formats.h"
+#include "convert/platform/windows_api.h"
+#include "tests/support/os_text.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/zip_builder.h"
 
@@ -22,10 +22,6 @@ using testing::ScratchDir;
 using testing::write_file;
 
 using testing::utf8;
-
-std::string os_error_text_of(DWORD code) {
-  return platform::system_message(code) + " (os error " + std::to_string(code) + ")";
-}
 
 // A folder or a device is not input: the open fails, nothing is read, and reading NUL as an
 // empty file cannot wipe the previous output with a false success. A folder is refused as
@@ -52,7 +48,7 @@ TEST(ReadersOnWindows, AFolderOrADeviceAsInputIsRefusedAndKeepsThePreviousOutput
     const auto result = convert(c.format, c.input, dir.directory());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-    EXPECT_EQ(result.error().display_text(), os_error_text_of(c.code));
+    EXPECT_EQ(result.error().display_text(), testing::system_os_text(static_cast<int>(c.code)));
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/os_text.h"
+
 namespace quorvela {
 namespace {
 
@@ -15,12 +17,8 @@ TEST(StatusText, SuccessTextsOfTheThreeForms) {
 }
 
 TEST(StatusText, FailureTextPutsOshibkaBeforeTheDisplayText) {
-#if defined(__linux__)
-  EXPECT_EQ(failure_text(ConversionError::from_os({2})), "Ошибка: No such file or directory (os error 2)");
-#else
-  // The system's own wording differs between Windows versions and languages.
-  EXPECT_EQ(failure_text(ConversionError::from_os({2})), "Ошибка: " + platform::system_message(2) + " (os error 2)");
-#endif
+  EXPECT_EQ(failure_text(ConversionError::from_os({2})),
+            "Ошибка: " + testing::expected_os_text(2, "No such file or directory"));
   EXPECT_EQ(failure_text(ConversionError::write_zero()), "Ошибка: failed to write whole buffer");
   EXPECT_EQ(failure_text(ConversionError::from_float(FloatError::invalid)), "Ошибка: invalid float literal");
   EXPECT_EQ(failure_text("это папка"), "Ошибка: это папка");  // a refusal of the window

@@ -11,13 +11,20 @@
 
 namespace quorvela::testing {
 
+// The message followed by the code, as the converter's texts of an operating-system error end.
+inline std::string os_text(std::string_view message, int code) {
+  return std::string(message) + " (os error " + std::to_string(code) + ")";
+}
+
+// The text in the system's own words for the code: what the Windows tests expect.
+inline std::string system_os_text(int code) { return os_text(platform::system_message(code), code); }
+
 inline std::string expected_os_text(int code, [[maybe_unused]] std::string_view linux_message) {
 #if defined(__linux__)
-  const std::string message(linux_message);
+  return os_text(linux_message, code);
 #else
-  const std::string message = platform::system_message(code);
+  return system_os_text(code);
 #endif
-  return message + " (os error " + std::to_string(code) + ")";
 }
 
 // The code of a file operation on a folder: Linux opens a folder and fails the read or write

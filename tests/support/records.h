@@ -14,7 +14,7 @@
 namespace quorvela::testing {
 
 // The bytes of a file holding `points` in order, as the converter writes them.
-inline std::string records(const std::vector<PointRecord>& points) {
+inline std::string file_of_records(const std::vector<PointRecord>& points) {
   PointBuffer buffer;
   for (const PointRecord& p : points) buffer.append(p.latitude, p.longitude);
   const auto bytes = buffer.bytes();

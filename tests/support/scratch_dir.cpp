@@ -58,9 +58,7 @@ ScratchDir::~ScratchDir() {
 
 std::string ScratchDir::directory() const { return utf8(path_); }
 
-std::string ScratchDir::at(std::string_view name) const {
-  return utf8(path_ / fs::path(std::u8string(name.begin(), name.end())));
-}
+std::string ScratchDir::at(std::string_view name) const { return utf8(path_ / utf8_path(name)); }
 
 WorkingScratchDir::WorkingScratchDir() : previous_(fs::current_path()) { fs::current_path(path()); }
 
@@ -74,6 +72,8 @@ std::string utf8(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+fs::path utf8_path(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

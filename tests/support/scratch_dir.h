@@ -35,8 +35,9 @@ class WorkingScratchDir : public ScratchDir {
   std::filesystem::path previous_;
 };
 
-// A path's UTF-8 form, as the conversions take it.
+// A path's UTF-8 form, as the conversions take it, and the path a UTF-8 text names.
 std::string utf8(const std::filesystem::path& path);
+std::filesystem::path utf8_path(std::string_view text);
 
 // Whole-file helpers for fixtures and for checking output bytes.
 std::string read_file(const std::filesystem::path& path);
