@@ -50,8 +50,8 @@ void ConverterApp::rebuild_preview(const Ui& ui, const ConversionSummary& summar
     preview.reset();
     return;
   }
-  preview = picture::build_zone_picture(*records, summary.account.parts, picture::preview_layout,
-                                        ui.pixels_per_point());
+  preview = picture::build_zone_picture(*records, summary.account.range, summary.account.parts,
+                                        picture::preview_layout, ui.pixels_per_point());
 }
 
 void ConverterApp::show_contents(Ui& ui) const {

@@ -90,8 +90,8 @@ class ConverterApp final : public App {
   // Between frames, nothing or the files of the last drop; during update, InFrame.
   using DropState = std::variant<NoDrop, std::vector<std::string>, InFrame>;
 
-  // Reads CE0001.INT back and builds its picture for this display, drawn part by part as the
-  // summary's account has them, and its lines; once per conversion.
+  // Reads CE0001.INT back and builds its picture for this display, in the box and drawn part by
+  // part as the summary's account has them, and its lines; once per conversion.
   void rebuild_preview(const Ui& ui, const ConversionSummary& summary);
   void show_contents(Ui& ui) const;
   void handle_drop(std::span<const std::string> paths, const Ui& ui);
