@@ -6,40 +6,25 @@
 #include "convert/status_text.h"
 
 namespace quorvela {
-namespace {
-
-// A dropped file stands in for the dialog's answer, so that its conversion and status are
-// exactly those of its form's button.
-class DroppedPath final : public FileDialog {
- public:
-  explicit DroppedPath(std::string path) : path_(std::move(path)) {}
-  std::optional<std::string> pick_file(const FileFilter& /*filter*/) override { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 ContentsLines contents_lines(const ConversionSummary& summary) {
   return {contents_text(summary.account, summary.point_count), account_warnings(summary.account)};
 }
 
-std::optional<ConversionSummary> pick_and_convert(FileDialog& dialog, const ButtonRow& row,
-                                                  std::string_view output_directory, Conversion conversion,
-                                                  std::string& status_text, picture::Color& status_color) {
+ConversionOutcome convert_file(const InputFormat& format, std::string_view path, std::string_view output_directory,
+                               Conversion conversion) {
+  ConversionResult result = conversion(format, path, output_directory);
+  if (!result) return {failure_text(result.error()), failure_color, std::nullopt};
+  std::string status = format.success_text(*result);
+  return {std::move(status), success_color, std::move(*result)};
+}
+
+std::optional<ConversionOutcome> pick_and_convert(FileDialog& dialog, const ButtonRow& row,
+                                                  std::string_view output_directory, Conversion conversion) {
   const InputFormat& format = *row.format;
   const std::optional<std::string> path = dialog.pick_file(FileFilter{format.name, format.extension});
   if (!path) return std::nullopt;
-  ConversionResult result = conversion(format, *path, output_directory);
-  if (!result) {
-    status_text = failure_text(result.error());
-    status_color = failure_color;
-    return std::nullopt;
-  }
-  status_text = format.success_text(*result);
-  status_color = success_color;
-  return std::move(*result);
+  return convert_file(format, *path, output_directory, conversion);
 }
 
 void ConverterApp::rebuild_preview(const Ui& ui, const ConversionSummary& summary) {
@@ -50,8 +35,8 @@ void ConverterApp::rebuild_preview(const Ui& ui, const ConversionSummary& summar
     preview.reset();
     return;
   }
-  preview = picture::build_zone_picture(*records, summary.account.parts, picture::preview_layout,
-                                        ui.pixels_per_point());
+  preview = picture::build_zone_picture(*records, summary.account.range, summary.account.parts,
+                                        picture::preview_layout, ui.pixels_per_point());
 }
 
 void ConverterApp::show_contents(Ui& ui) const {
@@ -59,6 +44,12 @@ void ConverterApp::show_contents(Ui& ui) const {
   ui.label(contents->contents, LabelStyle{.heading = false, .size = {}, .color = {}});
   for (const std::string& warning : contents->warnings)
     ui.label(warning, LabelStyle{.heading = false, .size = {}, .color = warning_color});
+}
+
+void ConverterApp::show_outcome(ConversionOutcome outcome, const Ui& ui) {
+  status_text = std::move(outcome.status_text);
+  status_color = outcome.status_color;
+  if (outcome.summary) rebuild_preview(ui, *outcome.summary);
 }
 
 void ConverterApp::drop_files(std::vector<std::string> paths) {
@@ -69,14 +60,11 @@ void ConverterApp::drop_files(std::vector<std::string> paths) {
 void ConverterApp::handle_drop(std::span<const std::string> paths, const Ui& ui) {
   Expected<DroppedFile, std::string> file = accept_drop(paths);
   if (!file) {
-    status_text = std::move(file.error());
-    status_color = failure_color;
+    show_outcome({std::move(file.error()), failure_color, std::nullopt}, ui);
     return;
   }
-  DroppedPath dialog(std::move(file->path));
-  if (const auto summary =
-          pick_and_convert(dialog, ButtonRow{{}, file->format}, output_directory_, conversion_, status_text, status_color))
-    rebuild_preview(ui, *summary);
+  // Converted exactly as its form's button converts a picked file, status included.
+  show_outcome(convert_file(*file->format, file->path, output_directory_, conversion_), ui);
 }
 
 void ConverterApp::update(Ui& ui) {
@@ -87,8 +75,8 @@ void ConverterApp::update(Ui& ui) {
   ui.space(section_space);
   for (const ButtonRow& row : buttons_) {
     if (!ui.button(row.text, button_min_size)) continue;
-    if (const auto summary = pick_and_convert(dialog_, row, output_directory_, conversion_, status_text, status_color))
-      rebuild_preview(ui, *summary);
+    if (auto outcome = pick_and_convert(dialog_, row, output_directory_, conversion_))
+      show_outcome(std::move(*outcome), ui);
   }
   ui.space(section_space);
   if (!status_text.empty()) ui.label(status_text, LabelStyle{.heading = false, .size = {}, .color = status_color});

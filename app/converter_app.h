@@ -55,10 +55,22 @@ ContentsLines contents_lines(const ConversionSummary& summary);
 using Conversion = ConversionResult (*)(const InputFormat& format, std::string_view input_path,
                                         std::string_view output_directory);
 
-// Picks a file through the dialog and converts it into output_directory; a cancelled or failed
-// dialog changes nothing. The summary when a conversion succeeded, so CE0001.INT was written anew.
-std::optional<ConversionSummary> pick_and_convert(FileDialog& dialog, const ButtonRow& row, std::string_view output_directory,
-                      Conversion conversion, std::string& status_text, picture::Color& status_color);
+// What converting a file came to: the status line to show, and the summary when it succeeded,
+// so CE0001.INT was written anew.
+struct ConversionOutcome {
+  std::string status_text;
+  picture::Color status_color;
+  std::optional<ConversionSummary> summary;
+};
+
+// Converts the file at `path`, of the form, into output_directory: a button's pick or a drop.
+ConversionOutcome convert_file(const InputFormat& format, std::string_view path, std::string_view output_directory,
+                               Conversion conversion);
+
+// Picks a file of the row's form through the dialog and converts it; nothing when the dialog was
+// cancelled or failed, which changes nothing on the screen.
+std::optional<ConversionOutcome> pick_and_convert(FileDialog& dialog, const ButtonRow& row,
+                                                  std::string_view output_directory, Conversion conversion);
 
 class ConverterApp final : public App {
  public:
@@ -90,10 +102,12 @@ class ConverterApp final : public App {
   // Between frames, nothing or the files of the last drop; during update, InFrame.
   using DropState = std::variant<NoDrop, std::vector<std::string>, InFrame>;
 
-  // Reads CE0001.INT back and builds its picture for this display, drawn part by part as the
-  // summary's account has them, and its lines; once per conversion.
+  // Reads CE0001.INT back and builds its picture for this display, in the box and drawn part by
+  // part as the summary's account has them, and its lines; once per conversion.
   void rebuild_preview(const Ui& ui, const ConversionSummary& summary);
   void show_contents(Ui& ui) const;
+  // The status of the outcome, and the new picture and lines when it wrote the file.
+  void show_outcome(ConversionOutcome outcome, const Ui& ui);
   void handle_drop(std::span<const std::string> paths, const Ui& ui);
 
   FileDialog& dialog_;

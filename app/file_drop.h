@@ -20,7 +20,7 @@ struct DroppedFile {
 // file of another kind). A path that names no folder goes on as a file; reading it tells the rest.
 [[nodiscard]] Expected<DroppedFile, std::string> accept_drop(std::span<const std::string> paths);
 
-// Extensions as the refusals name them: ".kml, .txt или .xml" for the formats table.
+// Extensions as the refusals name them: ".kml, .kmz, .txt или .xml" for the formats table.
 [[nodiscard]] std::string accepted_extensions(std::span<const InputFormat* const> formats = input_formats);
 
 }  // namespace quorvela

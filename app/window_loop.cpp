@@ -34,28 +34,17 @@ constexpr float body_size = 16;  // points
 // Frames painted after each batch of input, so that hover, press and release settle.
 constexpr int frames_per_input = 3;
 
-std::string last_glfw_error;
-
-void remember_glfw_error(int /*code*/, const char* description) {
-  last_glfw_error = description != nullptr ? description : "unknown GLFW error";
-}
-
+// What failed, with GLFW's text for the last error of this thread (kept also by a failed init).
 std::string glfw_failure(const char* what) {
-  return last_glfw_error.empty() ? std::string(what) : std::string(what) + ": " + last_glfw_error;
+  const char* description = nullptr;
+  if (glfwGetError(&description) == GLFW_NO_ERROR || description == nullptr) return what;
+  return std::string(what) + ": " + description;
 }
 
 // Basic Latin with Latin-1, Cyrillic, general punctuation: enough for every screen text and for
 // system error messages in Russian.
 constexpr ImWchar glyph_ranges[] = {0x0020, 0x00FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0};
 
-// While set, presses, typed characters, scrolling and drops are discarded; releases, pointer moves
-// and focus changes still pass, so that ImGui keeps no key down and knows where the pointer is.
-bool discarding_input = false;
-
-void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
-  if (discarding_input && action != GLFW_RELEASE) return;
-  ImGui_ImplGlfw_MouseButtonCallback(window, button, action, mods);
-}
 #if IMGUI_VERSION_NUM < 18700
 // ImGui before 1.87 reads the keys once per frame and would miss a tap between two frames, so such
 // a release waits until a frame has been painted (later versions queue the events themselves).
@@ -65,20 +54,46 @@ struct KeyRelease {
   int scancode;
   int mods;
 };
-std::vector<KeyRelease> held_releases;
-std::vector<int> pressed_since_frame;
-
-bool pressed_in_this_batch(int key) {
-  return std::find(pressed_since_frame.begin(), pressed_since_frame.end(), key) != pressed_since_frame.end();
-}
 #endif
 
-void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
-  if (discarding_input && action != GLFW_RELEASE) return;
+// What the loop and the window's callbacks share, for one window. GLFW's callbacks carry no data
+// of their own, so they reach it through the window's user pointer, as ImGui's GLFW backend keeps
+// its state in the ImGui context rather than in globals of its own.
+struct LoopState {
+  // While set, presses, typed characters, scrolling and drops are discarded; releases, pointer
+  // moves and focus changes still pass, so that ImGui keeps no key down and knows where the
+  // pointer is.
+  bool discarding_input = false;
+  // Files dropped on the window go to the app for its next frame; dropped on the frozen window,
+  // they are discarded like a click.
+  App* drop_target = nullptr;
+  bool drop_received = false;
+  bool drop_discarded = false;
 #if IMGUI_VERSION_NUM < 18700
-  if (action == GLFW_PRESS) pressed_since_frame.push_back(key);
-  if (action == GLFW_RELEASE && pressed_in_this_batch(key)) {
-    held_releases.push_back({window, key, scancode, mods});
+  std::vector<KeyRelease> held_releases;
+  std::vector<int> pressed_since_frame;
+
+  bool pressed_in_this_batch(int key) const {
+    return std::find(pressed_since_frame.begin(), pressed_since_frame.end(), key) != pressed_since_frame.end();
+  }
+#endif
+};
+
+// Set right after the window is created, before any callback is installed.
+LoopState& state_of(GLFWwindow* window) { return *static_cast<LoopState*>(glfwGetWindowUserPointer(window)); }
+
+void on_mouse_button(GLFWwindow* window, int button, int action, int mods) {
+  if (state_of(window).discarding_input && action != GLFW_RELEASE) return;
+  ImGui_ImplGlfw_MouseButtonCallback(window, button, action, mods);
+}
+
+void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
+  LoopState& state = state_of(window);
+  if (state.discarding_input && action != GLFW_RELEASE) return;
+#if IMGUI_VERSION_NUM < 18700
+  if (action == GLFW_PRESS) state.pressed_since_frame.push_back(key);
+  if (action == GLFW_RELEASE && state.pressed_in_this_batch(key)) {
+    state.held_releases.push_back({window, key, scancode, mods});
     return;
   }
 #endif
@@ -100,21 +115,22 @@ void restore_pointer(GLFWwindow* window) {
 #endif
 
 // After each painted frame: the frame has seen every key pressed before it.
-void after_frame([[maybe_unused]] GLFWwindow* window) {
+void after_frame(GLFWwindow* window) {
 #if IMGUI_VERSION_NUM < 18700
-  pressed_since_frame.clear();
-  for (const KeyRelease& release : held_releases)
+  LoopState& state = state_of(window);
+  state.pressed_since_frame.clear();
+  for (const KeyRelease& release : state.held_releases)
     ImGui_ImplGlfw_KeyCallback(release.window, release.key, release.scancode, GLFW_RELEASE, release.mods);
-  held_releases.clear();
+  state.held_releases.clear();
 #else
   restore_pointer(window);
 #endif
 }
 void on_char(GLFWwindow* window, unsigned int code_point) {
-  if (!discarding_input) ImGui_ImplGlfw_CharCallback(window, code_point);
+  if (!state_of(window).discarding_input) ImGui_ImplGlfw_CharCallback(window, code_point);
 }
 void on_scroll(GLFWwindow* window, double x, double y) {
-  if (!discarding_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
+  if (!state_of(window).discarding_input) ImGui_ImplGlfw_ScrollCallback(window, x, y);
 }
 
 // Every callback the backend would install itself; from 1.87 on ImGui must be fed the pointer's
@@ -132,34 +148,30 @@ void install_input_callbacks(GLFWwindow* window) {
   glfwSetMonitorCallback(ImGui_ImplGlfw_MonitorCallback);
 }
 
-// Files dropped on the window go to the app for its next frame; dropped on the frozen window,
-// they are discarded like a click.
-App* drop_target = nullptr;
-bool drop_received = false;
-bool drop_discarded = false;
-
-void on_drop(GLFWwindow* /*window*/, int count, const char** paths) {
-  if (discarding_input || drop_target == nullptr) {
-    drop_discarded = true;
+void on_drop(GLFWwindow* window, int count, const char** paths) {
+  LoopState& state = state_of(window);
+  if (state.discarding_input || state.drop_target == nullptr) {
+    state.drop_discarded = true;
     return;
   }
-  drop_target->drop_files(std::vector<std::string>(paths, paths + count));
-  drop_received = true;
+  state.drop_target->drop_files(std::vector<std::string>(paths, paths + count));
+  state.drop_received = true;
 }
 
 // How long a drop made on the frozen window may take to bring its files, at most.
 constexpr double drop_files_wait_seconds = 1.0;
 
 void discard_queued_input(GLFWwindow* window) {
-  discarding_input = true;
+  LoopState& state = state_of(window);
+  state.discarding_input = true;
   const bool files_to_come = drop_in_queue(window);  // looked for before GLFW reads the queue
-  drop_discarded = false;
+  state.drop_discarded = false;
   glfwPollEvents();
   if (files_to_come) {
     const double deadline = glfwGetTime() + drop_files_wait_seconds;
-    while (!drop_discarded && glfwGetTime() < deadline) glfwWaitEventsTimeout(0.05);
+    while (!state.drop_discarded && glfwGetTime() < deadline) glfwWaitEventsTimeout(0.05);
   }
-  discarding_input = false;
+  state.discarding_input = false;
 }
 
 // The font file's bytes, read once for both sizes; the atlas only borrows them, so they must
@@ -233,9 +245,10 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
   ImGui::PopStyleVar(2);
   // A click's work runs inside update, and on Windows the dialog's own message loop hands this
   // window's input to the callbacks right then, so it is discarded there too.
-  discarding_input = true;
+  LoopState& state = state_of(window);
+  state.discarding_input = true;
   app.update(ui);
-  discarding_input = false;
+  state.discarding_input = false;
   ImGui::End();
 
   ImGui::Render();
@@ -253,7 +266,6 @@ void paint_frame(GLFWwindow* window, App& app, ImGuiUi& ui) {
 }  // namespace
 
 Expected<WindowClosed, std::string> run_window(const std::string& title, const AppFactory& make_app) {
-  glfwSetErrorCallback(remember_glfw_error);
 #if !defined(_WIN32) && defined(GLFW_PLATFORM_X11)
   // GLFW 3.4 tries Wayland first; X11 (XWayland on a Wayland desktop) keeps the title bar, the
   // drop look-up and the HiDPI path, and without a display the error stays one line.
@@ -265,10 +277,12 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  LoopState state;  // before the window, so that it outlives the window's teardown
   // Room for the heading, the buttons, the status line, the picture and the lines under it.
   GLFWwindow* window = glfwCreateWindow(720, 700, title.c_str(), nullptr, nullptr);
   if (window == nullptr) return unexpected(glfw_failure("cannot create the window and its OpenGL 3 context"));
   WindowHandle window_handle{window};
+  glfwSetWindowUserPointer(window, &state);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
@@ -300,11 +314,11 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
 
   ImGuiUi ui(*fonts, scale);
   const std::unique_ptr<App> app = make_app();
-  drop_target = app.get();
+  state.drop_target = app.get();
   glfwSetDropCallback(window, on_drop);
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
     for (int frame = 0; frame < frames_per_input; ++frame) {
-      const bool converts_drop = std::exchange(drop_received, false);
+      const bool converts_drop = std::exchange(state.drop_received, false);
       paint_frame(window, *app, ui);
       after_frame(window);
       if (ui.take_click() || converts_drop) discard_queued_input(window);
@@ -312,7 +326,7 @@ Expected<WindowClosed, std::string> run_window(const std::string& title, const A
     glfwWaitEvents();
   }
   glfwSetDropCallback(window, nullptr);
-  drop_target = nullptr;
+  state.drop_target = nullptr;
   return WindowClosed{};
 }
 

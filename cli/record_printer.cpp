@@ -1,33 +1,9 @@
 #include "cli/record_printer.h"
 
 #include "convert/number/degrees_text.h"
-#include "convert/text/utf8_lossy.h"
+#include "convert/xml/escape.h"
 
 namespace quorvela::cli {
-namespace {
-
-// Text for an XML element: markup characters escaped, invalid UTF-8 and the control characters
-// XML cannot hold replaced by U+FFFD (a file name may hold either).
-void append_xml_text(std::string& out, std::string_view text) {
-  std::string scratch;
-  for (const char c : decode_utf8_lossy(text, scratch)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (byte < 0x20 && c != '\t') {
-      out += "\xEF\xBF\xBD";
-    } else {
-      out += c;
-    }
-  }
-}
-
-}  // namespace
-
 void RecordPrinter::begin(std::string& out) const {
   switch (form_) {
     case RecordForm::text:

@@ -11,29 +11,17 @@ constexpr double micro = 1e-6;
 
 }  // namespace
 
-std::optional<Bounds> bounds_of(std::span<const PointRecord> records) {
-  if (records.empty()) return std::nullopt;
-  Bounds b{records[0].latitude, records[0].latitude, records[0].longitude, records[0].longitude};
-  for (const PointRecord& r : records) {
-    b.south = std::min(b.south, r.latitude);
-    b.north = std::max(b.north, r.latitude);
-    b.west = std::min(b.west, r.longitude);
-    b.east = std::max(b.east, r.longitude);
-  }
-  return b;
-}
-
 double longitude_stretch(double mid_latitude) {
   const double limited = std::clamp(std::abs(mid_latitude), 0.0, stretch_limit_latitude);
   return std::cos(limited * std::numbers::pi / 180.0);
 }
 
-Projection::Projection(const Bounds& bounds, const Rect& area)
-    : west_(bounds.west * micro), north_(bounds.north * micro) {
+Projection::Projection(const RecordRange& box, const Rect& area)
+    : west_(box.min_longitude * micro), north_(box.max_latitude * micro) {
   // Widened to double before subtracting: the spans of int32 values overflow int32.
-  const double lat_span = (static_cast<double>(bounds.north) - bounds.south) * micro;
-  const double lon_span = (static_cast<double>(bounds.east) - bounds.west) * micro;
-  stretch_ = longitude_stretch((static_cast<double>(bounds.north) + bounds.south) * 0.5 * micro);
+  const double lat_span = (static_cast<double>(box.max_latitude) - box.min_latitude) * micro;
+  const double lon_span = (static_cast<double>(box.max_longitude) - box.min_longitude) * micro;
+  stretch_ = longitude_stretch((static_cast<double>(box.max_latitude) + box.min_latitude) * 0.5 * micro);
   const double area_width = std::max(0.0, static_cast<double>(area.width()));
   const double area_height = std::max(0.0, static_cast<double>(area.height()));
   const double x_span = lon_span * stretch_;

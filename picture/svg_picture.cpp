@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include "convert/xml/escape.h"
+
 namespace quorvela::picture {
 namespace {
 
@@ -38,17 +40,6 @@ void append_color(std::string& out, const char* name, Color color) {
     out += "-opacity=\"";
     append_number(out, static_cast<float>(color.alpha) / 255.0f);
     out += '"';
-  }
-}
-
-void append_escaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
   }
 }
 
@@ -190,7 +181,7 @@ std::string svg_document(const ZonePicture& picture) {
     out += '"';
     append_color(out, "fill", picture.palette.label);
     out += '>';
-    append_escaped(out, label.text);
+    append_xml_text(out, label.text);
     out += "</text>\n";
   }
   out += "</svg>\n";

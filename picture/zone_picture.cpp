@@ -1,6 +1,9 @@
 #include "picture/zone_picture.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 
 #include "convert/number/degrees_text.h"
 #include "picture/pixel_decimation.h"
@@ -59,6 +62,25 @@ class PathSplit {
   std::vector<PathKind> kinds_;
 };
 
+// The range of records in memory. A record's two int32 are its file bytes on a little-endian
+// host, so the records' box is taken where they lie; elsewhere they are stored a stretch at a time.
+RecordRange range_of(std::span<const PointRecord> records) {
+  if constexpr (std::endian::native == std::endian::little && sizeof(PointRecord) == PointRecord::size) {
+    return range_of_records(std::as_bytes(records));
+  } else {
+    constexpr std::size_t stretch = 1024;
+    std::array<std::byte, stretch * PointRecord::size> bytes;
+    RecordRangeTally tally;
+    for (std::size_t first = 0; first < records.size(); first += stretch) {
+      const std::span<const PointRecord> part = records.subspan(first, std::min(stretch, records.size() - first));
+      for (std::size_t i = 0; i < part.size(); ++i)
+        encode_record(bytes.data() + i * PointRecord::size, part[i].latitude, part[i].longitude);
+      tally.add(std::span(bytes).first(part.size() * PointRecord::size));
+    }
+    return tally.range();
+  }
+}
+
 }  // namespace
 
 std::string corner_text(std::int32_t latitude, std::int32_t longitude) {
@@ -70,11 +92,17 @@ std::string corner_text(std::int32_t latitude, std::int32_t longitude) {
 
 ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layout& layout, float pixels_per_point,
                                const Palette& palette) {
-  return build_zone_picture(records, {}, layout, pixels_per_point, palette);
+  return build_zone_picture(records, range_of(records), {}, layout, pixels_per_point, palette);
 }
 
 ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<const RecordPart> parts,
                                const Layout& layout, float pixels_per_point, const Palette& palette) {
+  return build_zone_picture(records, range_of(records), parts, layout, pixels_per_point, palette);
+}
+
+ZonePicture build_zone_picture(std::span<const PointRecord> records, const RecordRange& range,
+                               std::span<const RecordPart> parts, const Layout& layout, float pixels_per_point,
+                               const Palette& palette) {
   const float scale = pixels_per_point > 0 ? pixels_per_point : 1.0f;
   ZonePicture picture;
   picture.width = std::max(0.0f, layout.width * scale);
@@ -85,9 +113,7 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<c
   picture.marker_size = picture.dot_size * marker_per_dot;
   picture.palette = palette;
   picture.record_count = records.size();
-  picture.bounds = bounds_of(records);
-
-  if (!picture.bounds) {
+  if (records.empty()) {
     picture.labels.push_back(
         {std::string(no_points_text), {picture.width / 2, (picture.height - picture.label_size) / 2}, Align::center});
     return picture;
@@ -100,8 +126,9 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<c
   const bool has_markers = std::ranges::any_of(parts, [](const RecordPart& p) { return p.shape == PartShape::point; });
   const float inset = (has_markers ? picture.marker_size : picture.dot_size) / 2;
   const Rect area{{inset, band + inset}, {picture.width - inset, picture.height - band - inset}};
+  picture.range = range;
   if (!(area.width() > 0 && area.height() > 0)) return picture;  // no room to draw in
-  const Projection projection(*picture.bounds, area);
+  const Projection projection(range, area);
 
   PixelDecimation decimation(layout.point_budget, picture.dot_size * layout.line_cell_limit_in_dots);
   PathSplit split(records, projection, decimation);
@@ -117,11 +144,12 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<c
 
   const Rect drawn = projection.drawn_bounds();
   picture.drawn_bounds = drawn;
-  const Bounds& b = *picture.bounds;
   const float gap = picture.label_size * label_gap_per_size;
+  picture.labels.push_back({corner_text(range.max_latitude, range.min_longitude),
+                            {drawn.min.x, drawn.min.y - inset - gap - picture.label_size},
+                            Align::left});
   picture.labels.push_back(
-      {corner_text(b.north, b.west), {drawn.min.x, drawn.min.y - inset - gap - picture.label_size}, Align::left});
-  picture.labels.push_back({corner_text(b.south, b.east), {drawn.max.x, drawn.max.y + inset + gap}, Align::right});
+      {corner_text(range.min_latitude, range.max_longitude), {drawn.max.x, drawn.max.y + inset + gap}, Align::right});
   return picture;
 }
 

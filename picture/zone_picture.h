@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "convert/conversion_account.h"
-#include "convert/records/point_buffer.h"
+#include "convert/records/point_record.h"
+#include "convert/records/record_range.h"
 #include "picture/geometry.h"
 #include "picture/projection.h"
 
@@ -93,10 +94,10 @@ struct ZonePicture {
   Palette palette{};
 
   std::uint64_t record_count = 0;
-  std::optional<Bounds> bounds;       // of the records; nothing without records
-  std::optional<Rect> drawn_bounds;   // the bounding box as drawn
-  std::vector<Point> line;            // the records' places in order, thinned
-  std::vector<Path> paths;            // runs of `line` in order, covering it
+  std::optional<RecordRange> range;  // of the records, as given; nothing without records
+  std::optional<Rect> drawn_bounds;  // the bounding box as drawn
+  std::vector<Point> line;           // the records' places in order, thinned
+  std::vector<Path> paths;           // runs of `line` in order, covering it
   // Whether `line` is drawn as a line with its dots, or only as dots: records that jump about
   // too much to thin as a line are shown by the cells they fall into.
   bool joined = true;
@@ -108,14 +109,19 @@ struct ZonePicture {
 // "59.938600, 30.314100": latitude, then longitude, in degrees as `dump` writes them.
 std::string corner_text(std::int32_t latitude, std::int32_t longitude);
 
-[[nodiscard]] ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layout& layout,
+// The records drawn part by part: each part as a path of its shape's kind, records between or
+// after the parts (past the last one an account keeps) as one more line each, fitted to
+// `range`, theirs (the account of the conversion that wrote them has it already).
+[[nodiscard]] ZonePicture build_zone_picture(std::span<const PointRecord> records, const RecordRange& range,
+                                             std::span<const RecordPart> parts, const Layout& layout,
                                              float pixels_per_point, const Palette& palette = preview_palette);
 
-// The records drawn part by part: each part as a path of its shape's kind, records between or
-// after the parts (past the last one an account keeps) as one more line each. Without parts
-// this is the picture above, one line of all records.
+// Records read without an account (a file dumped on its own): their range is taken first.
+// Without parts this is one line of all records.
 [[nodiscard]] ZonePicture build_zone_picture(std::span<const PointRecord> records, std::span<const RecordPart> parts,
                                              const Layout& layout, float pixels_per_point,
                                              const Palette& palette = preview_palette);
+[[nodiscard]] ZonePicture build_zone_picture(std::span<const PointRecord> records, const Layout& layout,
+                                             float pixels_per_point, const Palette& palette = preview_palette);
 
 }  // namespace quorvela::picture

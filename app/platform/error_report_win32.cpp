@@ -1,6 +1,12 @@
-// Win32 implementation of error_report.h for a GUI-subsystem program without a console: the line
-// goes to the standard error it was given (a console as UTF-16, a file or pipe as bytes), else to
-// the parent's console if any; started from Explorer, only the exit status tells.
+// Win32 implementation of error_report.h for a GUI-subsystem program, which has no console of
+// its own: started from Explorer there is nobody to tell, and only the exit status reports it.
+//
+// Implemented:
+//  [X] "Error: ", the description and a line feed, in one write.
+//  [X] The standard error it was given: a console takes the line as UTF-16 (WriteConsoleW),
+//      whatever its code page; a file or a pipe takes its bytes, UTF-8 or not.
+//  [X] Otherwise the console of the parent process, when there is one (AttachConsole, CONOUT$).
+//  [-] A description that is not UTF-8 reaches no console: it has no UTF-16 form.
 #include "app/platform/error_report.h"
 
 #include "convert/platform/windows_api.h"

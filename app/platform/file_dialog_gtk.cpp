@@ -1,5 +1,14 @@
-// GTK implementation of file_dialog.h: each pick is a new GtkFileChooserNative run modally, with
-// one filter in any letter case; only a local file is taken, and nothing is persisted.
+// GTK implementation of file_dialog.h: each pick is a new GtkFileChooserNative (a desktop portal
+// where one runs, GTK's own dialog otherwise), run modally.
+//
+// Implemented:
+//  [X] GTK started on first use (gtk_init_check); a failed start is not retried, a pick is nothing.
+//  [X] LC_NUMERIC set back to "C" after GTK adopts the user's locale.
+//  [X] One filter: the operator's name and the extension in any letter case (make_gtk_file_filter).
+//  [X] Only a file with a local path is taken; cancel or a remote file give nothing.
+//  [X] Nothing persisted: the recent-files list is neither used nor saved over.
+//  [X] Animations off, so that GTK's icon cache stops growing after the first dialog.
+//  [X] The closed dialog unmapped, and the display synced, before the caller's conversion starts.
 #include "app/platform/file_dialog_gtk.h"
 
 #include <gtk/gtk.h>

@@ -1,5 +1,13 @@
-// Win32 implementation of file_dialog.h: the shell's IFileOpenDialog without an owner, with one
-// file type (the shell ignores letter case); the path as UTF-8, nothing on cancel or failure.
+// Win32 implementation of file_dialog.h: the shell's IFileOpenDialog, shown without an owner.
+//
+// Implemented:
+//  [X] COM apartment-threaded for each call, released again when the call set it up; on a thread
+//      already in a multithreaded apartment the dialog is tried anyway.
+//  [X] One file type: the operator's name and "*.ext" (the shell ignores letter case).
+//  [X] File-system items only, the file and its folder existing, the working directory kept
+//      (FOS_NOCHANGEDIR: the output goes there), the pick not added to recent items.
+//  [X] The chosen path as UTF-8; cancel (ERROR_CANCELLED), a failure, a filter that is not UTF-8
+//      or a name that is not valid UTF-16 give nothing.
 #include "app/platform/file_dialog_win32.h"
 
 #include "convert/platform/windows_api.h"

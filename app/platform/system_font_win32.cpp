@@ -1,5 +1,11 @@
-// Win32 implementation of system_font.h: the first of Segoe UI, Arial and Tahoma (each covers
-// Russian) in the Fonts folder the shell names, as a UTF-8 path; nothing if the folder is unknown.
+// Win32 implementation of system_font.h: a font file of a known name in the Fonts folder that
+// the shell names (FOLDERID_Fonts).
+//
+// Implemented:
+//  [X] The first of Segoe UI, Arial and Tahoma (each has the Cyrillic letters) that is a file.
+//  [X] The path as UTF-8, like every path the window program hands on.
+//  [X] A folder the shell cannot name (SHGetKnownFolderPath fails) gives nothing.
+//  [-] No matching by coverage: the three are known to cover Russian.
 #include "app/platform/system_font_win32.h"
 
 #include "convert/platform/windows_api.h"

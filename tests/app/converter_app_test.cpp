@@ -323,7 +323,7 @@ TEST_F(Preview, NoneBeforeTheFirstSuccessThenThePictureOfTheFile) {
   // The picture holds the file's records: their count, their box and its corner texts.
   const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_EQ(shown.record_count, 3u);
-  EXPECT_EQ(shown.bounds, (picture::Bounds{-33250000, 59938600, -500000, 37617778}));
+  EXPECT_EQ(shown.range, (RecordRange{-33250000, 59938600, -500000, 37617778, 0}));
   ASSERT_EQ(shown.labels.size(), 2u);
   EXPECT_EQ(shown.labels[0].text, "59.938600, -0.500000");
   EXPECT_EQ(shown.labels[1].text, "-33.250000, 37.617778");

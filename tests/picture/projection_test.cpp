@@ -10,27 +10,26 @@
 #include <numbers>
 #include <vector>
 
+#include "convert/records/point_buffer.h"
+
 namespace quorvela::picture {
 namespace {
 
 constexpr std::int32_t deg(double degrees) { return static_cast<std::int32_t>(degrees * 1e6); }
 PointRecord at(double latitude, double longitude) { return {deg(latitude), deg(longitude)}; }
 
+// The records' box as a conversion's account holds it.
+RecordRange box_of(const std::vector<PointRecord>& records) {
+  PointBuffer buffer;
+  for (const PointRecord& r : records) buffer.append(r.latitude, r.longitude);
+  return buffer.range();
+}
+
 constexpr float tolerance = 1e-3f;
 
 void expect_near(Point actual, Point expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
-
-TEST(Bounds, TheExtremesOfTheRecords) {
-  EXPECT_FALSE(bounds_of({}));
-  const std::vector<PointRecord> records = {at(10, 20), at(-5, 30), at(7, -40), at(12, 0)};
-  EXPECT_EQ(bounds_of(records), (Bounds{deg(-5), deg(12), deg(-40), deg(30)}));
-  const std::vector<PointRecord> extremes = {{std::numeric_limits<std::int32_t>::min(), 0},
-                                             {std::numeric_limits<std::int32_t>::max(), -1}};
-  EXPECT_EQ(bounds_of(extremes),
-            (Bounds{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), -1, 0}));
 }
 
 TEST(LongitudeStretch, CosineOfTheMidLatitudeUpToTheLimit) {
@@ -50,7 +49,7 @@ TEST(Projection, FitsTheBoundsAndCentresThemInTheArea) {
   // At the equator a degree is a degree both ways: a 2° square in a 200 x 100 area is 100 px
   // tall and wide, in the middle.
   const std::vector<PointRecord> square = {at(1, -1), at(-1, 1), at(0, 0)};
-  const Projection p(*bounds_of(square), area);
+  const Projection p(box_of(square), area);
   expect_near(p.place(at(1, -1)), {50, 0}, "north-west");
   expect_near(p.place(at(-1, 1)), {150, 100}, "south-east");
   expect_near(p.place(at(0, 0)), {100, 50}, "centre");
@@ -63,7 +62,7 @@ TEST(Projection, FitsTheBoundsAndCentresThemInTheArea) {
 TEST(Projection, ALongitudeDegreeCountsCosOfTheMidLatitude) {
   // Around 60° a degree of longitude is half one of latitude: 4° by 2° is drawn square.
   const std::vector<PointRecord> zone = {at(61, 10), at(59, 14)};
-  const Projection p(*bounds_of(zone), Rect{{10, 20}, {110, 120}});
+  const Projection p(box_of(zone), Rect{{10, 20}, {110, 120}});
   expect_near(p.place(at(61, 10)), {10, 20}, "north-west");
   expect_near(p.place(at(59, 14)), {110, 120}, "south-east");
   expect_near(p.place(at(60, 12)), {60, 70}, "centre");
@@ -73,7 +72,7 @@ TEST(Projection, NearThePoleTheStretchStopsAtItsLimit) {
   const double limit = std::cos(85.0 * std::numbers::pi / 180.0);
   // 89..90° and 360° of longitude: wide by 360 * cos 85° = 31.4° against 1° of latitude.
   const std::vector<PointRecord> cap = {at(90, -180), at(89, 180)};
-  const Projection p(*bounds_of(cap), Rect{{0, 0}, {1000, 1000}});
+  const Projection p(box_of(cap), Rect{{0, 0}, {1000, 1000}});
   const float width = 1000;
   const auto height = static_cast<float>(1000 / (360 * limit));
   expect_near(p.place(at(90, -180)), {0, (1000 - height) / 2}, "north-west");
@@ -84,24 +83,24 @@ TEST(Projection, LinesWithoutWidthOrHeightAndASinglePoint) {
   const Rect area{{0, 0}, {200, 100}};
   // Along a meridian: scaled by its height, in the middle of the width.
   const std::vector<PointRecord> meridian = {at(10, 5), at(20, 5)};
-  const Projection m(*bounds_of(meridian), area);
+  const Projection m(box_of(meridian), area);
   expect_near(m.place(at(20, 5)), {100, 0}, "meridian north");
   expect_near(m.place(at(10, 5)), {100, 100}, "meridian south");
   // Along the equator: scaled by its width, in the middle of the height.
   const std::vector<PointRecord> parallel = {at(0, -10), at(0, 10)};
-  const Projection e(*bounds_of(parallel), area);
+  const Projection e(box_of(parallel), area);
   expect_near(e.place(at(0, -10)), {0, 50}, "parallel west");
   expect_near(e.place(at(0, 10)), {200, 50}, "parallel east");
   // One point, or many equal ones: the centre.
   const std::vector<PointRecord> one = {at(55.75, 37.61)};
-  const Projection o(*bounds_of(one), area);
+  const Projection o(box_of(one), area);
   expect_near(o.place(one[0]), {100, 50}, "single point");
 }
 
 TEST(Projection, AZoneAcrossTheAntimeridianIsDrawnAsItIs) {
   // 179.5° and -179.5° are 1° apart on the globe, but drawn as stored: across the whole width.
   const std::vector<PointRecord> zone = {at(0, 179.5), at(0, -179.5)};
-  const Projection p(*bounds_of(zone), Rect{{0, 0}, {359, 100}});
+  const Projection p(box_of(zone), Rect{{0, 0}, {359, 100}});
   expect_near(p.place(at(0, 179.5)), {359, 50}, "east");
   expect_near(p.place(at(0, -179.5)), {0, 50}, "west");
   expect_near(p.place(at(0, 0)), {179.5f, 50}, "middle");
@@ -111,7 +110,7 @@ TEST(Projection, TheExtremesOfTheStoredRangeStayInTheArea) {
   constexpr auto low = std::numeric_limits<std::int32_t>::min();
   constexpr auto high = std::numeric_limits<std::int32_t>::max();
   const std::vector<PointRecord> zone = {{low, low}, {high, high}, {0, 0}};
-  const Projection p(*bounds_of(zone), Rect{{0, 0}, {100, 100}});
+  const Projection p(box_of(zone), Rect{{0, 0}, {100, 100}});
   expect_near(p.place({high, low}), {0, 0}, "north-west");
   expect_near(p.place({low, high}), {100, 100}, "south-east");
   expect_near(p.place({0, 0}), {50, 50}, "zero");
@@ -130,7 +129,7 @@ TEST(Projection, AnAreaWithoutWidthOrHeightSqueezesToItsCentreLine) {
       {{{0, 0}, {-5, -5}}, {0, 0}, {0, 0}},  // inverted: no room either
   };
   for (const auto& c : cases) {
-    const Projection p(*bounds_of(zone), c.area);
+    const Projection p(box_of(zone), c.area);
     const Point nw = p.place(at(1, -1));
     const Point se = p.place(at(-1, 1));
     EXPECT_TRUE(std::isfinite(nw.x) && std::isfinite(nw.y) && std::isfinite(se.x) && std::isfinite(se.y));

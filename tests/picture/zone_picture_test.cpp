@@ -1,6 +1,6 @@
-// The assembled picture: its box and sizes at the display's pixels per point, the line of the
-// records, the corner texts beside the drawn bounding box, an empty file, a box without room,
-// and ten million records within the budget.
+// The assembled picture: its box and sizes at the display's pixels per point, the range it is
+// fitted to, the line of the records, the corner texts beside the drawn bounding box, an empty
+// file, a box without room, and ten million records within the budget.
 #include "picture/zone_picture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(ZonePicture, TheLineAndTheCornerTextsBesideTheDrawnBounds) {
   EXPECT_EQ(p.width, 200);
   EXPECT_EQ(p.height, 100);
   EXPECT_EQ(p.record_count, 2u);
-  EXPECT_EQ(p.bounds, (Bounds{-1000000, 1000000, -1000000, 1000000}));
+  EXPECT_EQ(p.range, (RecordRange{-1000000, 1000000, -1000000, 1000000, 0}));
   // 2° by 2° at the equator in 198 x 70: 70 px square, centred.
   EXPECT_EQ(p.drawn_bounds, (Rect{{65, 15}, {135, 85}}));
   EXPECT_EQ(p.line, (std::vector<Point>{{65, 15}, {135, 85}}));
@@ -31,6 +31,22 @@ TEST(ZonePicture, TheLineAndTheCornerTextsBesideTheDrawnBounds) {
   EXPECT_EQ(p.labels, (std::vector<Label>{{"1.000000, -1.000000", {65, 2}, Align::left},
                                           {"-1.000000, 1.000000", {135, 88}, Align::right}}));
   EXPECT_EQ(p.palette, preview_palette);
+}
+
+TEST(ZonePicture, IsFittedToTheRangeItIsGiven) {
+  // The account's range, here twice the records' extent: 4° by 4° in 198 x 70, the records at
+  // a quarter and three quarters of the drawn box, and its corners in the texts.
+  const RecordRange account_range{-2000000, 2000000, -2000000, 2000000, 0};
+  const ZonePicture p = build_zone_picture(diagonal, account_range, {}, small, 1);
+  EXPECT_EQ(p.range, account_range);
+  EXPECT_EQ(p.drawn_bounds, (Rect{{65, 15}, {135, 85}}));
+  EXPECT_EQ(p.line, (std::vector<Point>{{82.5f, 32.5f}, {117.5f, 67.5f}}));
+  ASSERT_EQ(p.labels.size(), 2u);
+  EXPECT_EQ(p.labels[0].text, "2.000000, -2.000000");
+  EXPECT_EQ(p.labels[1].text, "-2.000000, 2.000000");
+  // Records read on their own are fitted to their own range: the picture above.
+  EXPECT_EQ(build_zone_picture(diagonal, small, 1),
+            build_zone_picture(diagonal, RecordRange{-1000000, 1000000, -1000000, 1000000, 0}, {}, small, 1));
 }
 
 TEST(ZonePicture, IsBuiltForThePixelsPerPoint) {
@@ -60,7 +76,7 @@ TEST(ZonePicture, CornerTextsAreLatitudeThenLongitudeAsDumpWritesThem) {
 TEST(ZonePicture, AFileWithoutRecordsSaysSo) {
   const ZonePicture p = build_zone_picture({}, small, 1);
   EXPECT_EQ(p.record_count, 0u);
-  EXPECT_FALSE(p.bounds);
+  EXPECT_FALSE(p.range);
   EXPECT_FALSE(p.drawn_bounds);
   EXPECT_TRUE(p.line.empty());
   EXPECT_EQ(p.labels, (std::vector<Label>{{"Нет точек", {100, 45}, Align::center}}));
