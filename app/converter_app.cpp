@@ -1,7 +1,7 @@
 #include "app/converter_app.h"
 
 #include "app/file_drop.h"
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 #include "convert/records/record_reader.h"
 #include "convert/status_text.h"
 

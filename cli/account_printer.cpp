@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 
 namespace quorvela::cli {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/conversion_error.h"
 #include "convert/expected.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/records/record_range.h"
 #include "convert/text/utf8.h"
 #include "fuzz/fuzz_check.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/records/point_buffer.h"
 #include "picture/geometry.h"
 #include "picture/projection.h"

@@ -11,7 +11,7 @@
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
 #include "convert/text/byte_classes.h"
-#include "convert/readers/kml_parts.h"
+#include "convert/account/kml_parts.h"
 #include "convert/text/byte_scan.h"
 #include "convert/text/line_feeds.h"
 #include "convert/text/white_space.h"

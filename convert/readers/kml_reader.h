@@ -1,7 +1,7 @@
 // KML to "CE0001.INT": the first text after each start tag whose name ends in "coordinates" is
 // unescaped and split into tuples "lon,lat[,alt...]" at white space; good tuples become
 // records (scale_rounded), bad ones are counted. Each such text that gives records is a part
-// of the account (convert/readers/kml_parts.h). A malformed document fails the whole
+// of the account (convert/account/kml_parts.h). A malformed document fails the whole
 // conversion and leaves "CE0001.INT" untouched.
 #pragma once
 

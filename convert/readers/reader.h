@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "convert/byte_source.h"
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/random_access_source.h"

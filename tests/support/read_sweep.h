@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/readers/reader.h"
 
 namespace quorvela::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 #include "convert/conversion.h"
 #include "convert/formats.h"
 #include "tests/support/scratch_dir.h"

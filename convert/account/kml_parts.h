@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/xml/pull_reader.h"
 
 namespace quorvela {

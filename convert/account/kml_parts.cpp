@@ -1,4 +1,4 @@
-#include "convert/readers/kml_parts.h"
+#include "convert/account/kml_parts.h"
 
 #include <utility>
 

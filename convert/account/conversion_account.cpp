@@ -1,4 +1,4 @@
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 
 
 namespace quorvela {

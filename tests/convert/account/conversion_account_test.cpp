@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 #include "convert/byte_source.h"
 #include "convert/readers/kml_reader.h"
 #include "convert/readers/txt_reader.h"

@@ -1,4 +1,4 @@
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 
 #include <algorithm>
 #include <array>
