@@ -44,7 +44,7 @@ std::optional<ConversionSummary> pick_and_convert(FileDialog& dialog, const Butt
 
 void ConverterApp::rebuild_preview(const Ui& ui, const ConversionSummary& summary) {
   contents = contents_lines(summary);
-  const auto records = read_int_records(output_file_path(output_directory_));
+  const auto records = read_all_records(output_file_path(output_directory_));
   // Unreadable right after it was written: no picture rather than one of the previous file.
   if (!records) {
     preview.reset();

@@ -45,7 +45,7 @@ ConversionResult read_and_write(std::string_view input_path, std::optional<std::
     return summary;
   }
   auto size = write_output_file(std::move(collected->points), *output_directory);
-  if (!size) return unexpected(std::move(size).error());
+  if (!size) return unexpected(ConversionError::from_records(size.error()));
   summary.file_size = *size;
   return summary;
 }
