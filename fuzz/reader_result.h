@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/account/account_recorder.h"
 #include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/records/point_buffer.h"
@@ -49,7 +50,7 @@ inline ReaderResult succeeded(const CollectedPoints& collected, std::string stat
   result.ok = true;
   result.records = bytes_of(collected.points);
   result.status = std::move(status);
-  result.rejected = collected.error_count;
+  result.rejected = collected.error_count();
   result.account = collected.account;
   result.account.range = range_of_records(collected.points.bytes());
   return result;

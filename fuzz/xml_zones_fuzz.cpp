@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
@@ -33,7 +34,7 @@ using fuzz::fail;
 using fuzz::require;
 
 fuzz::ReaderResult read(ByteSource& source) {
-  auto read = read_xml_zones(source);
+  auto read = read_with_account(read_xml_zones, source);
   if (!read) return fuzz::failed(read.error());
   return fuzz::succeeded(*read, xml_success_text({read->point_count(), 0, read->points.byte_size()}));
 }

@@ -1,6 +1,5 @@
 #include "convert/account/conversion_account.h"
 
-
 namespace quorvela {
 namespace {
 

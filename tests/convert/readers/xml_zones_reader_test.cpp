@@ -1,3 +1,4 @@
+#include "convert/account/account_recorder.h"
 #include "convert/readers/xml_zones_reader.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST(XmlZones, PassedZonesAndTheStopAfterManyRefillsAreTheSameAtEveryReadSize) {
   const std::string records = zones(doc);
   EXPECT_EQ(std::count(records.begin(), records.end(), ';'), 2996);
   MemorySource whole(doc);
-  const auto read = read_xml_zones(whole);
+  const auto read = read_with_account(read_xml_zones, whole);
   ASSERT_TRUE(read);
   const std::string fields = testing::account_fields(read->account);
   EXPECT_EQ(fields.substr(fields.find("passed:"), fields.find("\nrange:") - fields.find("passed:")),
@@ -156,7 +157,7 @@ TEST(XmlZones, PassedZonesAndTheStopAfterManyRefillsAreTheSameAtEveryReadSize) {
 
 TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
   testing::FailingSource source("<Zone lat='1' lon='2'/>", 5, 3);
-  auto read = read_xml_zones(source);
+  auto read = read_with_account(read_xml_zones, source);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().display_text(), os_error_text(platform::OsError{5}));
   EXPECT_EQ(read.error().kind(), ConversionError::Kind::os);
