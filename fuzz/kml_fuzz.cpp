@@ -28,7 +28,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_with_account(read_kml, source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, kml_success_text({.point_count = read->point_count(), .file_size = read->points.byte_size(), .account = read->account}));
+  return fuzz::succeeded(*read, kml_success_text(fuzz::summary_of(*read)));
 }
 
 // One coordinates element outside any Placemark: a single unnamed part of shape "other" when

@@ -28,7 +28,7 @@ using fuzz::require;
 
 fuzz::ReaderResult outcome(const CollectedResult& read) {
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, kml_success_text({.point_count = read->point_count(), .file_size = read->points.byte_size(), .account = read->account}));
+  return fuzz::succeeded(*read, kml_success_text(fuzz::summary_of(*read)));
 }
 
 // The first .kml entry taken out whole, or nothing when the archive does not give it cleanly.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/account/account_recorder.h"
+#include "convert/account/account_recorder.h"
 #include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/records/point_buffer.h"
@@ -29,6 +30,11 @@ struct ReaderResult {
 
   friend bool operator==(const ReaderResult&, const ReaderResult&) = default;
 };
+
+// The summary a conversion would give for the read, with the size its records would take.
+inline ConversionSummary summary_of(const CollectedPoints& read) {
+  return {.point_count = read.point_count(), .file_size = read.points.byte_size(), .account = read.account};
+}
 
 inline std::string bytes_of(const PointBuffer& points) {
   const auto bytes = points.bytes();

@@ -29,7 +29,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_with_account(read_txt, source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, txt_success_text({0, 0, read->points.byte_size()}));
+  return fuzz::succeeded(*read, txt_success_text(fuzz::summary_of(*read)));
 }
 
 fuzz::ReaderResult model_failure(std::string display_text) {

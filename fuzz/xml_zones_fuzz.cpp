@@ -36,7 +36,7 @@ using fuzz::require;
 fuzz::ReaderResult read(ByteSource& source) {
   auto read = read_with_account(read_xml_zones, source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, xml_success_text({read->point_count(), 0, read->points.byte_size()}));
+  return fuzz::succeeded(*read, xml_success_text(fuzz::summary_of(*read)));
 }
 
 // One scan by the rule: the first attribute of that name, scan errors skipped; the decoded

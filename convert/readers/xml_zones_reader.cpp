@@ -17,8 +17,8 @@ namespace quorvela {
 namespace {
 
 // The values of a zone's first "lat" and first "lon"; a missing one is a view with no data.
-// Plain views rather than optionals: copying an optional's flag byte and then its 16 bytes back
-// stalled on store forwarding at every zone.
+// Plain views, not optionals: an optional's flag and value, written apart and read back whole,
+// stall store forwarding at every zone.
 struct ZoneValues {
   std::string_view lat;
   std::string_view lon;

@@ -41,7 +41,9 @@ struct Outcome {
 Outcome outcome_of(const CollectedResult& read) {
   if (!read) return {failure_text(read.error()), ""};
   const auto bytes = read->points.bytes();
-  return {kml_success_text({.point_count = read->point_count(), .file_size = read->points.byte_size(), .account = read->account}),
+  const ConversionSummary summary{
+      .point_count = read->point_count(), .file_size = read->points.byte_size(), .account = read->account};
+  return {kml_success_text(summary),
           std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
 }
 
