@@ -30,14 +30,14 @@ constexpr std::uint64_t digit_pairs(std::uint64_t word) {
   return word * 10 + (word >> 8);
 }
 
-// The high bit of each byte of a word that is not an ASCII digit (below '0' or above '9'), and
-// of some after it: zero exactly when all are digits.
-constexpr std::uint64_t non_digits(std::uint64_t word) {
-  return ((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080;
-}
-constexpr std::uint32_t non_digits(std::uint32_t word) { return ((word + 0x46464646) | (word - 0x30303030)) & 0x80808080; }
-constexpr bool all_digits(std::uint64_t word) { return non_digits(word) == 0; }
-constexpr bool all_digits(std::uint32_t word) { return non_digits(word) == 0; }
+// A word whose bytes' high bits are all clear exactly when every byte is an ASCII digit: a byte
+// below '0' or above '9' sets its own (or a later byte's). Unmasked, so that the faults of two
+// words can be OR-ed and tested once.
+constexpr std::uint64_t digit_faults(std::uint64_t word) { return (word + 0x4646464646464646) | (word - 0x3030303030303030); }
+constexpr std::uint32_t digit_faults(std::uint32_t word) { return (word + 0x46464646) | (word - 0x30303030); }
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+constexpr bool all_digits(std::uint64_t word) { return (digit_faults(word) & high_bits) == 0; }
+constexpr bool all_digits(std::uint32_t word) { return (digit_faults(word) & high_bits) == 0; }
 
 // The value of all eight digits, from their pairs: one multiply each for pairs 1 and 3 and for
 // pairs 2 and 4 puts them, times their powers of ten, in the upper half of the sum.
@@ -96,7 +96,7 @@ inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
   const std::size_t unused = 8 - fraction_digits;
   const std::uint64_t fraction =
       (load_word(p + n - 8) >> (8 * unused)) | (0x3030303030303030 & ~(~std::uint64_t{0} >> (8 * unused)));
-  if ((non_digits(integer) | non_digits(fraction)) != 0) return false;  // one test for both words
+  if (((digit_faults(integer) | digit_faults(fraction)) & high_bits) != 0) return false;  // one test for both words
   const std::uint64_t pairs = digit_pairs(fraction);
   out.integer = four_digits_value(integer);
   out.micro = first_six_digits(pairs);
