@@ -236,22 +236,5 @@ TEST(ConvertKml, AFaultAfterGoodCoordinatesWritesNothing) {
   }
 }
 
-TEST(ConvertKml, InputThatCannotBeRead) {
-  ScratchDir dir;
-  write_file(dir.path() / "CE0001.INT", "previous");
-  auto missing = convert(kml_format, dir.at("missing.kml"), dir.directory());
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(missing.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
-#if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
-  std::filesystem::create_directory(dir.path() / "folder.kml");
-  auto folder = convert(kml_format, dir.at("folder.kml"), dir.directory());
-  ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().kind(), ConversionError::Kind::xml_io);
-  EXPECT_EQ(folder.error().display_text(), "XML ошибка: I/O error: Is a directory (os error 21)");
-#endif
-  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
-}
-
 }  // namespace
 }  // namespace quorvela

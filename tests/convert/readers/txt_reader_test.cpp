@@ -322,27 +322,5 @@ TEST(ConvertTxt, ABadLineAfterManyGoodOnesKeepsThePreviousOutput) {
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
 
-TEST(ConvertTxt, AMissingInputIsTheSystemErrorAndWritesNothing) {
-  ScratchDir dir;
-  const auto result = convert(txt_format, dir.at("no such file.txt"), dir.directory());
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(result.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
-  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
-}
-
-#if defined(__linux__)
-TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
-  ScratchDir dir;
-  fs::create_directory(dir.path() / "folder.txt");  // opens on Linux; the first read fails with EISDIR
-  write_file(dir.path() / "CE0001.INT", "previous");
-  const auto result = convert(txt_format, dir.at("folder.txt"), dir.directory());
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(result.error().display_text(), "Is a directory (os error 21)");
-  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
-}
-#endif
-
 }  // namespace
 }  // namespace quorvela

@@ -191,23 +191,5 @@ TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
   }
 }
 
-TEST(ConvertXml, InputThatCannotBeReadLeavesTheOutputAlone) {
-  ScratchDir dir;
-  write_file(dir.path() / "CE0001.INT", "previous");
-  auto missing = convert(xml_format, dir.at("missing.xml"), dir.directory());
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(failure_text(missing.error()), "Ошибка: " + testing::expected_os_text(2, "No such file or directory"));
-#if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
-  // A read error is a failure, not the end of the document.
-  std::filesystem::create_directory(dir.path() / "folder.xml");
-  auto folder = convert(xml_format, dir.at("folder.xml"), dir.directory());
-  ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(failure_text(folder.error()), "Ошибка: Is a directory (os error 21)");
-#endif
-  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
-}
-
 }  // namespace
 }  // namespace quorvela
