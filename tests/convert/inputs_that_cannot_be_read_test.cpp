@@ -20,18 +20,6 @@ using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
 
-// How a form reports a read that fails: the KML reader's pull reader names it an XML I/O error
-// (a KMZ's archive reads the file itself); the other forms give the system's text alone.
-struct ReadFailure {
-  ConversionError::Kind kind;
-  std::string prefix;
-};
-
-ReadFailure read_failure_of(const InputFormat& format) {
-  if (&format == &kml_format) return {ConversionError::Kind::xml_io, "XML ошибка: I/O error: "};
-  return {ConversionError::Kind::os, ""};
-}
-
 class InputThatCannotBeRead : public ::testing::TestWithParam<const InputFormat*> {
  protected:
   std::string input_name(std::string_view stem) const { return std::string(stem) + "." + std::string(GetParam()->extension); }
@@ -56,6 +44,18 @@ TEST_P(InputThatCannotBeRead, MissingIsTheSystemsErrorAndTouchesNoOutput) {
 }
 
 #if defined(__linux__)  // Windows refuses to open a folder (readers/readers_win32_test.cpp)
+// How a form reports a read that fails: the KML reader's pull reader names it an XML I/O error
+// (a KMZ's archive reads the file itself); the other forms give the system's text alone.
+struct ReadFailure {
+  ConversionError::Kind kind;
+  std::string prefix;
+};
+
+ReadFailure read_failure_of(const InputFormat& format) {
+  if (&format == &kml_format) return {ConversionError::Kind::xml_io, "XML ошибка: I/O error: "};
+  return {ConversionError::Kind::os, ""};
+}
+
 // A folder opens on Linux and its first read fails with EISDIR: a failure, never the end of
 // the input, for the XML zones too, whose malformations only end the reading.
 TEST_P(InputThatCannotBeRead, AFolderFailsAtItsFirstReadAndKeepsThePreviousOutput) {
