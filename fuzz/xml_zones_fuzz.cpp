@@ -49,7 +49,7 @@ std::optional<double> model_value(std::string_view attributes, std::string_view 
     if (!*item) return std::nullopt;
     if ((*item)->name != name) continue;
     std::string scratch;
-    const ParsedDecimal value = parse_decimal_plain(decode_utf8_lossy((*item)->value, scratch));
+    const ParsedDecimal value = parse_decimal_as_fields(decode_utf8_lossy((*item)->value, scratch));
     if (!value.ok) return std::nullopt;
     return value.value;
   }

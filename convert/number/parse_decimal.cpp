@@ -171,7 +171,7 @@ double value_with_capped_exponent(std::string_view mantissa, bool exponent_negat
   return success(negative ? -value : value);
 }
 
-ParsedDecimal parse_decimal_plain(std::string_view text) {
+ParsedDecimal parse_decimal_as_fields(std::string_view text) {
   if (FixedPointDecimal fixed; read_fixed_point(text, fixed)) return success(fixed_point_value(fixed));
   return parse_decimal_in_general(text);
 }
