@@ -1,7 +1,7 @@
 #include "app/converter_app.h"
 
 #include "app/file_drop.h"
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 #include "convert/records/record_reader.h"
 #include "convert/status_text.h"
 
@@ -29,7 +29,7 @@ std::optional<ConversionOutcome> pick_and_convert(FileDialog& dialog, const Butt
 
 void ConverterApp::rebuild_preview(const Ui& ui, const ConversionSummary& summary) {
   contents = contents_lines(summary);
-  const auto records = read_int_records(output_file_path(output_directory_));
+  const auto records = read_all_records(output_file_path(output_directory_));
   // Unreadable right after it was written: no picture rather than one of the previous file.
   if (!records) {
     preview.reset();

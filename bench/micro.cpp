@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
@@ -74,7 +75,7 @@ void BM_ReadTxt(benchmark::State& state) {
   const std::string text = sample_text(8 << 20);
   for (auto _ : state) {
     MemorySource source(text);
-    auto points = read_txt(source);
+    auto points = read_with_account(read_txt, source);
     benchmark::DoNotOptimize(points.has_value());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 #include "convert/number/degrees_text.h"
 
 namespace quorvela::cli {
@@ -111,7 +111,7 @@ std::string account_text(const ConversionSummary& summary) {
 std::string account_json(const ConversionSummary& summary) {
   const ConversionAccount& account = summary.account;
   std::string json = "{\"points\":" + std::to_string(summary.point_count) +
-                     ",\"rejected\":" + std::to_string(summary.error_count) +
+                     ",\"rejected\":" + std::to_string(summary.error_count()) +
                      ",\"bytes\":" + std::to_string(summary.file_size) +
                      ",\"part_total\":" + std::to_string(account.part_total) + ",\"parts\":[";
   for (std::size_t i = 0; i < account.parts.size(); ++i) {

@@ -28,9 +28,9 @@ std::string_view file_name_of(std::string_view path) {
 }  // namespace
 
 int run_dump_svg(std::string_view path) {
-  const auto records = read_int_records(path);
+  const auto records = read_all_records(path);
   if (!records) {
-    report_error(std::string(path) + ": " + records.error().display_text());
+    report_error(std::string(path) + ": " + ConversionError::from_records(records.error()).display_text());
     return exit_failure;
   }
   write_out(picture::svg_document(picture::build_zone_picture(*records, picture::preview_layout, 1)));
@@ -41,7 +41,7 @@ int run_dump(std::string_view path, RecordForm form) {
   // A torn file is refused before anything is printed; the reader checks again at the end,
   // for a file that changed meanwhile.
   auto reader = RecordReader::open(path);
-  if (!reader) return fail(path, reader.error());
+  if (!reader) return fail(path, ConversionError::from_records(reader.error()));
 
   RecordPrinter printer(form, file_name_of(path));
   std::string out;
@@ -50,7 +50,7 @@ int run_dump(std::string_view path, RecordForm form) {
     const auto records = reader->next();
     if (!records) {
       write_out(out);
-      return finish_out(fail(path, records.error()));
+      return finish_out(fail(path, ConversionError::from_records(records.error())));
     }
     if (records->empty()) break;
     for (const PointRecord& record : *records) printer.record(out, record);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "convert/account/account_recorder.h"
 #include "convert/formats.h"
 #include "convert/platform/file.h"
 #include "convert/platform/memory.h"
@@ -17,13 +18,11 @@ namespace {
 // is the buffer's, taken as it filled, for every form.
 ConversionSummary summary_of(CollectedPoints& collected) {
   collected.account.range = collected.points.range();
-  return ConversionSummary{.point_count = collected.point_count(),
-                           .error_count = collected.error_count,
-                           .file_size = 0,
-                           .account = std::move(collected.account)};
+  return ConversionSummary{
+      .point_count = collected.point_count(), .file_size = 0, .account = std::move(collected.account)};
 }
 
-// `read` is called with the open input file; it returns the ReadResult. Without an output
+// `read` is called with the open input file; it returns the CollectedResult. Without an output
 // directory nothing is written, and file_size is the size the output would have.
 template <class Read>
 ConversionResult read_and_write(std::string_view input_path, std::optional<std::string_view> output_directory,
@@ -45,7 +44,7 @@ ConversionResult read_and_write(std::string_view input_path, std::optional<std::
     return summary;
   }
   auto size = write_output_file(std::move(collected->points), *output_directory);
-  if (!size) return unexpected(std::move(size).error());
+  if (!size) return unexpected(ConversionError::from_records(size.error()));
   summary.file_size = *size;
   return summary;
 }
@@ -67,18 +66,18 @@ ConversionResult convert_file(std::string_view input_path, std::optional<std::st
   return convert_guarded(input_path, output_directory, [read](platform::File& input) {
     const auto input_size = platform::file_size(input);  // a hint only: without it the buffer just grows
     FileSource source(input);
-    return read(source, input_size ? *input_size : 0);
+    return read_with_account(read, source, input_size ? *input_size : 0);
   });
 }
 
 // An archive is read from its end, so its size is needed, not only hinted.
 ConversionResult convert_file(std::string_view input_path, std::optional<std::string_view> output_directory,
                               RandomAccessReader read) {
-  return convert_guarded(input_path, output_directory, [read](platform::File& input) -> ReadResult {
+  return convert_guarded(input_path, output_directory, [read](platform::File& input) -> CollectedResult {
     const auto input_size = platform::file_size(input);
     if (!input_size) return unexpected(ConversionError::from_os(input_size.error()));
     RandomAccessFile source(input, *input_size);
-    return read(source);
+    return read_with_account(read, source);
   });
 }
 

@@ -88,6 +88,15 @@ ConversionError ConversionError::from_archive(const zip::ArchiveError& error) {
   return ConversionError(Kind::kmz_not_zip_or_damaged);
 }
 
+ConversionError ConversionError::from_records(const RecordFileError& error) {
+  switch (error.kind) {
+    case RecordFileError::Kind::os: return from_os(error.os);
+    case RecordFileError::Kind::write_zero: return write_zero();
+    case RecordFileError::Kind::torn_size: break;
+  }
+  return torn_size(error.size);
+}
+
 std::string ConversionError::display_text() const {
   switch (kind_) {
     case Kind::os: return os_error_text(os_);

@@ -9,8 +9,9 @@
 
 #include "convert/number/parse_decimal.h"
 #include "convert/platform/file.h"
-#include "convert/xml/pull_reader.h"
+#include "convert/records/record_file_error.h"
 #include "convert/xml/unescape.h"
+#include "convert/xml/xml_error.h"
 
 namespace quorvela {
 namespace zip {
@@ -46,6 +47,8 @@ class ConversionError {
   static ConversionError from_unescape(UnescapeError error);
   // A failed read of the file is the system's error; the others are the kmz_ kinds.
   static ConversionError from_archive(const zip::ArchiveError& error);
+  // Writing or reading back "CE0001.INT": os, write_zero or torn_size.
+  static ConversionError from_records(const RecordFileError& error);
 
   Kind kind() const { return kind_; }
   std::string display_text() const;

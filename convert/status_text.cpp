@@ -4,7 +4,7 @@ namespace quorvela {
 
 std::string kml_success_text(const ConversionSummary& summary) {
   return "Успешно: " + std::to_string(summary.point_count) + " точек записано, " +
-         std::to_string(summary.error_count) + " ошибок, " + std::to_string(summary.file_size) +
+         std::to_string(summary.error_count()) + " ошибок, " + std::to_string(summary.file_size) +
          " байт -> CE0001.INT";
 }
 

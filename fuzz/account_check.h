@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/records/record_range.h"
 #include "convert/text/utf8.h"
 #include "fuzz/fuzz_check.h"
@@ -189,7 +189,8 @@ inline void check_passed(const PassedItems& passed, AccountForm form) {
 }
 
 // What holds of every successful read's account: `records` are its records, `input` what was
-// read (the whole document; for KMZ the entry), `rejected` the reader's count of rejected tuples.
+// read (the whole document; for KMZ the entry), `rejected` the count of rejected tuples that the
+// status line shows (the account's passed items for KML, none for the other forms).
 inline void check_account(const ConversionAccount& account, std::string_view records, std::uint64_t rejected,
                           AccountForm form, std::string_view input) {
   const std::uint64_t record_count = records.size() / 8;
@@ -198,9 +199,8 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
 
   if (form == AccountForm::kml) {
     check_kml_parts(account, record_count);
-    require(account.passed.count == rejected, "passed tuples are not the rejected ones",
-            std::to_string(account.passed.count) + " / " + std::to_string(rejected));
   } else {
+    require(rejected == 0, "rejected tuples counted outside KML", std::to_string(rejected));
     require(account.parts.empty() && account.part_total == 0 && account.names.empty(), "parts outside KML");
     for (std::uint64_t n : account.parts_of_shape) require(n == 0, "parts of a shape outside KML");
   }

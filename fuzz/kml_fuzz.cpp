@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/readers/kml_reader.h"
 #include "convert/text/utf8.h"
@@ -25,9 +26,9 @@ using namespace quorvela;
 using fuzz::require;
 
 fuzz::ReaderResult read(ByteSource& source) {
-  auto read = read_kml(source);
+  auto read = read_with_account(read_kml, source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}));
+  return fuzz::succeeded(*read, kml_success_text(fuzz::summary_of(*read)));
 }
 
 // One coordinates element outside any Placemark: a single unnamed part of shape "other" when
@@ -65,7 +66,7 @@ void check_tuples_against_model(std::string_view bytes) {
   }
   const std::string document = "<coordinates>" + text + "</coordinates>";
   MemorySource source(document);
-  const auto read = read_kml(source);
+  const auto read = read_with_account(read_kml, source);
   if (!is_valid_utf8(text)) {
     require(!read, "a coordinates text that is not UTF-8 was read");
     return;
@@ -74,7 +75,7 @@ void check_tuples_against_model(std::string_view bytes) {
   const fuzz::ModelTuples model = fuzz::model_of_tuples(text);
   require(fuzz::bytes_of(read->points) == fuzz::bytes_of(model.points), "the tuple split gives other records than the model",
           text);
-  require(read->error_count == model.errors, "the tuple split rejects another number of tuples than the model", text);
+  require(read->error_count() == model.errors, "the tuple split rejects another number of tuples than the model", text);
   require_account_as_modelled(read->account, model, text);
 }
 
@@ -82,11 +83,11 @@ void check_tuples_against_model(std::string_view bytes) {
 void check_parts_against_built_document(std::string_view bytes) {
   const fuzz::ModelDocument model = fuzz::model_document(bytes);
   MemorySource source(model.text);
-  const auto read = read_kml(source);
+  const auto read = read_with_account(read_kml, source);
   if (!read) fuzz::fail("a built document did not read", model.text);
   const ConversionAccount& account = read->account;
   require(read->point_count() == model.records, "a built document gives another number of records", model.text);
-  require(read->error_count == model.rejected, "a built document rejects another number of tuples", model.text);
+  require(read->error_count() == model.rejected, "a built document rejects another number of tuples", model.text);
   require(account.part_total == model.parts.size(), "a built document has another number of parts", model.text);
   require(account.parts.size() == model.parts.size(), "a built document keeps another number of parts", model.text);
   std::array<std::uint64_t, part_shape_count> shapes{};

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 
 namespace quorvela::fuzz {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/random_access_source.h"
 #include "convert/readers/kml_reader.h"
@@ -25,9 +26,9 @@ namespace {
 using namespace quorvela;
 using fuzz::require;
 
-fuzz::ReaderResult outcome(const ReadResult& read) {
+fuzz::ReaderResult outcome(const CollectedResult& read) {
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}));
+  return fuzz::succeeded(*read, kml_success_text(fuzz::summary_of(*read)));
 }
 
 // The first .kml entry taken out whole, or nothing when the archive does not give it cleanly.
@@ -75,11 +76,11 @@ class FailingAt final : public RandomAccessSource {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   RandomAccessMemory whole(bytes);
-  const auto streamed = outcome(read_kmz(whole));
+  const auto streamed = outcome(read_with_account(read_kmz, whole));
 
   if (const auto kml = extract_kml(bytes)) {
     MemorySource document(*kml);
-    fuzz::require_same(streamed, outcome(read_kml(document)), "the streamed KML differs from the extracted one");
+    fuzz::require_same(streamed, outcome(read_with_account(read_kml, document)), "the streamed KML differs from the extracted one");
     if (streamed.ok) {
       fuzz::check_account(streamed.account, streamed.records, streamed.rejected, fuzz::AccountForm::kml, *kml);
     }
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (size != 0) {
     FailingAt failing(bytes, fuzz::failure_offset(bytes));
-    const auto cut = outcome(read_kmz(failing));
+    const auto cut = outcome(read_with_account(read_kmz, failing));
     const std::string io = "Input/output error (os error 5)";
     require(cut == streamed || cut.status == "Ошибка: " + io || cut.status == "Ошибка: XML ошибка: I/O error: " + io,
             "a failing file gives neither the system's error nor the archive's own result", cut.status);

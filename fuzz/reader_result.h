@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/account/account_recorder.h"
+#include "convert/account/account_recorder.h"
 #include "convert/conversion.h"
 #include "convert/conversion_result.h"
 #include "convert/records/point_buffer.h"
@@ -29,6 +31,11 @@ struct ReaderResult {
   friend bool operator==(const ReaderResult&, const ReaderResult&) = default;
 };
 
+// The summary a conversion would give for the read, with the size its records would take.
+inline ConversionSummary summary_of(const CollectedPoints& read) {
+  return {.point_count = read.point_count(), .file_size = read.points.byte_size(), .account = read.account};
+}
+
 inline std::string bytes_of(const PointBuffer& points) {
   const auto bytes = points.bytes();
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -49,7 +56,7 @@ inline ReaderResult succeeded(const CollectedPoints& collected, std::string stat
   result.ok = true;
   result.records = bytes_of(collected.points);
   result.status = std::move(status);
-  result.rejected = collected.error_count;
+  result.rejected = collected.error_count();
   result.account = collected.account;
   result.account.range = range_of_records(collected.points.bytes());
   return result;

@@ -55,8 +55,8 @@ inline ModelTuples model_of_tuples(std::string_view text) {
       continue;
     }
     const std::string_view rest = tuple.substr(comma + 1);
-    const ParsedDecimal lon = parse_decimal_plain(tuple.substr(0, comma));
-    const ParsedDecimal lat = parse_decimal_plain(rest.substr(0, rest.find(',')));
+    const ParsedDecimal lon = parse_decimal_as_fields(tuple.substr(0, comma));
+    const ParsedDecimal lat = parse_decimal_as_fields(rest.substr(0, rest.find(',')));
     if (lon.ok && lat.ok) {
       model.points.append(scale_rounded(lat.value), scale_rounded(lon.value));
     } else {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
@@ -26,9 +27,9 @@ using namespace quorvela;
 using fuzz::require;
 
 fuzz::ReaderResult read(ByteSource& source) {
-  auto read = read_txt(source);
+  auto read = read_with_account(read_txt, source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, txt_success_text({0, 0, read->points.byte_size()}));
+  return fuzz::succeeded(*read, txt_success_text(fuzz::summary_of(*read)));
 }
 
 fuzz::ReaderResult model_failure(std::string display_text) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
@@ -33,9 +34,9 @@ using fuzz::fail;
 using fuzz::require;
 
 fuzz::ReaderResult read(ByteSource& source) {
-  auto read = read_xml_zones(source);
+  auto read = read_with_account(read_xml_zones, source);
   if (!read) return fuzz::failed(read.error());
-  return fuzz::succeeded(*read, xml_success_text({read->point_count(), 0, read->points.byte_size()}));
+  return fuzz::succeeded(*read, xml_success_text(fuzz::summary_of(*read)));
 }
 
 // One scan by the rule: the first attribute of that name, scan errors skipped; the decoded
@@ -48,7 +49,7 @@ std::optional<double> model_value(std::string_view attributes, std::string_view 
     if (!*item) return std::nullopt;
     if ((*item)->name != name) continue;
     std::string scratch;
-    const ParsedDecimal value = parse_decimal_plain(decode_utf8_lossy((*item)->value, scratch));
+    const ParsedDecimal value = parse_decimal_as_fields(decode_utf8_lossy((*item)->value, scratch));
     if (!value.ok) return std::nullopt;
     return value.value;
   }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 #include "convert/records/point_record.h"
 #include "convert/records/record_range.h"
 #include "picture/geometry.h"

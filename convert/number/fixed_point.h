@@ -30,6 +30,22 @@ constexpr std::uint64_t digit_pairs(std::uint64_t word) {
   return word * 10 + (word >> 8);
 }
 
+// A word whose bytes' high bits are all clear exactly when every byte is an ASCII digit: a byte
+// below '0' or above '9' sets its own (or a later byte's). Unmasked, so that the faults of two
+// words can be OR-ed and tested once.
+constexpr std::uint64_t digit_faults(std::uint64_t word) { return (word + 0x4646464646464646) | (word - 0x3030303030303030); }
+constexpr std::uint32_t digit_faults(std::uint32_t word) { return (word + 0x46464646) | (word - 0x30303030); }
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+constexpr bool all_digits(std::uint64_t word) { return (digit_faults(word) & high_bits) == 0; }
+constexpr bool all_digits(std::uint32_t word) { return (digit_faults(word) & high_bits) == 0; }
+
+// The value of all eight digits, from their pairs: one multiply each for pairs 1 and 3 and for
+// pairs 2 and 4 puts them, times their powers of ten, in the upper half of the sum.
+constexpr std::uint64_t eight_digits_value(std::uint64_t pairs) {
+  return (((pairs & 0x000000FF000000FF) * 0x000F424000000064) +
+          (((pairs >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+}
+
 // The value of the first six of those digits: one multiply puts pair 1 times 10^4 plus pair 3 in
 // the upper half of its product; pair 2 is added times 100.
 constexpr std::uint32_t first_six_digits(std::uint64_t pairs) {
@@ -80,12 +96,7 @@ inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
   const std::size_t unused = 8 - fraction_digits;
   const std::uint64_t fraction =
       (load_word(p + n - 8) >> (8 * unused)) | (0x3030303030303030 & ~(~std::uint64_t{0} >> (8 * unused)));
-  // Both words all digits: no byte below '0' or above '9'.
-  constexpr std::uint64_t zeros = 0x3030303030303030;
-  const std::uint32_t integer_faults = (integer + 0x46464646) | (integer - 0x30303030);
-  if (((integer_faults | (fraction + 0x4646464646464646) | (fraction - zeros)) & 0x8080808080808080) != 0) {
-    return false;
-  }
+  if (((digit_faults(integer) | digit_faults(fraction)) & high_bits) != 0) return false;  // one test for both words
   const std::uint64_t pairs = digit_pairs(fraction);
   out.integer = four_digits_value(integer);
   out.micro = first_six_digits(pairs);

@@ -27,20 +27,13 @@ constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Eight and four digits at a time (the SWAR forms fast_float uses), then one at a time, for the
-// long fraction digits of coordinates. The mantissa wraps modulo 2^64 exactly as the
+// Eight and four digits at a time (the SWAR forms of fixed_point.h), then one at a time, for
+// the long fraction digits of coordinates. The mantissa wraps modulo 2^64 exactly as the
 // digit-by-digit sum would.
-constexpr bool all_digits(std::uint64_t word, std::uint64_t zeros, std::uint64_t highs, std::uint64_t adds) {
-  return (((word + adds) | (word - zeros)) & highs) == 0;
-}
-
-// The value of eight ASCII digits loaded little-endian, the first digit in the lowest byte.
-constexpr std::uint64_t eight_digits_value(std::uint64_t word) {
-  word -= 0x3030303030303030;
-  word = word * 10 + (word >> 8);
-  return (((word & 0x000000FF000000FF) * 0x000F424000000064) +
-          (((word >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
-}
+using fixed_point_detail::all_digits;
+using fixed_point_detail::digit_pairs;
+using fixed_point_detail::eight_digits_value;
+using fixed_point_detail::four_digits_value;
 
 inline const char* read_digits_one_by_one(const char* p, const char* const end, std::uint64_t& mantissa) {
   for (; p != end; ++p) {
@@ -54,14 +47,14 @@ inline const char* read_digits_one_by_one(const char* p, const char* const end, 
 inline const char* read_digits(const char* p, const char* const end, std::uint64_t& mantissa) {
   while (end - p >= 8) {
     const std::uint64_t word = load_word(p);
-    if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) break;
-    mantissa = mantissa * 100000000 + eight_digits_value(word);
+    if (!all_digits(word)) break;
+    mantissa = mantissa * 100000000 + eight_digits_value(digit_pairs(word));
     p += 8;
   }
   if (end - p >= 4) {
     const auto word = load_little_endian<std::uint32_t>(p);
-    if (all_digits(word, 0x30303030, 0x80808080, 0x46464646)) {
-      mantissa = mantissa * 10000 + fixed_point_detail::four_digits_value(word);
+    if (all_digits(word)) {
+      mantissa = mantissa * 10000 + four_digits_value(word);
       p += 4;
     }
   }
@@ -80,8 +73,8 @@ inline bool read_final_fraction(const char* text, const char* fraction, const ch
   std::uint64_t word = load_word(end - 8);
   const std::uint64_t lead = (std::uint64_t{1} << (8 * (8 - count))) - 1;  // count >= 1: shift <= 56
   word = (word & ~lead) | (0x3030303030303030 & lead);
-  if (!all_digits(word, 0x3030303030303030, 0x8080808080808080, 0x4646464646464646)) return false;
-  mantissa = mantissa * powers_of_ten[count] + eight_digits_value(word);
+  if (!all_digits(word)) return false;
+  mantissa = mantissa * powers_of_ten[count] + eight_digits_value(digit_pairs(word));
   return true;
 }
 
@@ -178,7 +171,7 @@ double value_with_capped_exponent(std::string_view mantissa, bool exponent_negat
   return success(negative ? -value : value);
 }
 
-ParsedDecimal parse_decimal_plain(std::string_view text) {
+ParsedDecimal parse_decimal_as_fields(std::string_view text) {
   if (FixedPointDecimal fixed; read_fixed_point(text, fixed)) return success(fixed_point_value(fixed));
   return parse_decimal_in_general(text);
 }

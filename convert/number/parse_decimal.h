@@ -23,16 +23,17 @@ struct ParsedDecimal {
   bool ok = false;
 };
 
-ParsedDecimal parse_decimal_plain(std::string_view text);
+// parse_decimal with its outcome as those fields.
+ParsedDecimal parse_decimal_as_fields(std::string_view text);
 
 // The correctly rounded binary64 value of the whole text, or why it is not a number.
 inline Expected<double, FloatError> parse_decimal(std::string_view text) {
-  const ParsedDecimal parsed = parse_decimal_plain(text);
+  const ParsedDecimal parsed = parse_decimal_as_fields(text);
   if (!parsed.ok) return unexpected(parsed.error);
   return parsed.value;
 }
 
-// parse_decimal_plain without the fixed-point shortcut (read_fixed_point): the tests hold that
+// parse_decimal_as_fields without the fixed-point shortcut (read_fixed_point): the tests hold that
 // shortcut against it.
 ParsedDecimal parse_decimal_in_general(std::string_view text);
 

@@ -110,8 +110,8 @@ inline bool read_pair(std::string_view longitude_text, std::string_view latitude
     pair.longitude = rule(fixed_longitude);
     return true;
   }
-  const ParsedDecimal longitude = parse_decimal_plain(longitude_text);
-  const ParsedDecimal latitude = parse_decimal_plain(latitude_text);
+  const ParsedDecimal longitude = parse_decimal_as_fields(longitude_text);
+  const ParsedDecimal latitude = parse_decimal_as_fields(latitude_text);
   if (!longitude.ok || !latitude.ok) {
     pair.error = longitude.ok ? latitude.error : longitude.error;
     return false;

@@ -10,8 +10,8 @@
 
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
+#include "convert/readers/kml_tags.h"
 #include "convert/text/byte_classes.h"
-#include "convert/readers/kml_parts.h"
 #include "convert/text/byte_scan.h"
 #include "convert/text/line_feeds.h"
 #include "convert/text/white_space.h"
@@ -66,8 +66,52 @@ std::uint64_t raw_line_feeds_before(std::string_view raw, std::size_t offset) {
   return feeds;
 }
 
+// The tuples of the current coordinates text that gave no record, told to the sink with the
+// line each stands on in the file. Rare, so the line is worked out only for those the sink keeps.
+class RejectedTuples {
+ public:
+  RejectedTuples(const XmlPullReader& reader, ReadingSink& sink) : reader_(reader), sink_(sink) {}
+
+  // The text about to be split: its raw bytes as the reader gave them (from its first byte,
+  // trailing white space included) and where the unescaped text starts: the same place when it
+  // holds no reference.
+  void begin_text(std::string_view raw_text, const char* text_start) {
+    raw_text_ = raw_text;
+    text_start_ = text_start;
+    text_line_ = 0;  // counted when first needed
+  }
+
+  // The tuple [start, end) of the unescaped text.
+  [[gnu::noinline]] void reject(const char* start, const char* end) {
+    sink_.passed_over(std::string_view(start, static_cast<std::size_t>(end - start)), [&] {
+      const auto offset = static_cast<std::size_t>(start - text_start_);
+      if (text_start_ == raw_text_.data()) return text_line() + count_line_feeds(raw_text_.substr(0, offset));
+      return text_line() + raw_line_feeds_before(raw_text_, offset);
+    });
+  }
+
+ private:
+  // The line the current text begins on: the reader stands just after its raw bytes.
+  std::uint64_t text_line() {
+    if (text_line_ == 0) text_line_ = reader_.place().line - count_line_feeds(raw_text_);
+    return text_line_;
+  }
+
+  const XmlPullReader& reader_;
+  ReadingSink& sink_;
+  std::string_view raw_text_;
+  const char* text_start_ = nullptr;
+  std::uint64_t text_line_ = 0;
+};
+
+// Splits coordinates texts into tuples and appends a record for each good one; a bad one goes
+// to RejectedTuples.
 class CoordinateCollector {
  public:
+  CoordinateCollector(std::uint64_t input_size, RejectedTuples& rejected) : rejected_(rejected) {
+    points_.reserve_for_input(input_size, input_bytes_per_tuple);
+  }
+
   // Not inlined into the event loop: on its own the tuple loop keeps its values in registers,
   // which the account's calls around it would otherwise take.
   [[gnu::noinline]] void add_text(std::string_view text) {
@@ -77,11 +121,8 @@ class CoordinateCollector {
     while (i < n) i = add_next_tuple(text, i);
   }
 
-  explicit CoordinateCollector(std::uint64_t input_size) {
-    result_.points.reserve_for_input(input_size, input_bytes_per_tuple);
-  }
-
-  CollectedPoints take() { return std::move(result_); }
+  std::uint64_t record_count() const { return points_.record_count(); }
+  PointBuffer take() { return std::move(points_); }
 
  private:
   static constexpr std::size_t npos = std::string_view::npos;
@@ -206,81 +247,47 @@ class CoordinateCollector {
   bool add_pair(std::string_view longitude_text, std::string_view latitude_text) {
     ScaledPair pair;
     if (!read_pair(longitude_text, latitude_text, round_to_micro_degrees, pair)) return false;
-    result_.points.append(pair.latitude, pair.longitude);
+    points_.append(pair.latitude, pair.longitude);
     return true;
   }
 
-  // The tuple [start, end) of the current text gave no record. Out of the loops: it is rare,
-  // and only the first few are kept with their line.
-  [[gnu::noinline]] void reject(const char* start, const char* end) {
-    ++result_.error_count;
-    result_.account.passed.note(std::string_view(start, static_cast<std::size_t>(end - start)), [&] {
-      const auto offset = static_cast<std::size_t>(start - text_start_);
-      if (text_start_ == raw_text_.data()) return text_line() + count_line_feeds(raw_text_.substr(0, offset));
-      return text_line() + raw_line_feeds_before(raw_text_, offset);
-    });
-  }
+  void reject(const char* start, const char* end) { rejected_.reject(start, end); }
 
-  // The line the current text begins on: the reader stands just after its raw bytes.
-  std::uint64_t text_line() {
-    if (text_line_ == 0) text_line_ = reader_->place().line - count_line_feeds(raw_text_);
-    return text_line_;
-  }
-
- public:
-  // The text about to be added: its raw bytes as the reader gave them (from its first byte,
-  // trailing white space included) and where the unescaped text starts: the same place when it
-  // holds no reference.
-  void begin_text(const XmlPullReader& reader, std::string_view raw_text, const char* text_start) {
-    reader_ = &reader;
-    raw_text_ = raw_text;
-    text_start_ = text_start;
-    text_line_ = 0;  // counted when first needed
-  }
-
-  std::uint64_t record_count() const { return result_.points.record_count(); }
-  std::uint64_t error_count() const { return result_.error_count; }
-  ConversionAccount& account() { return result_.account; }
-
- private:
-  CollectedPoints result_;
-  const XmlPullReader* reader_ = nullptr;
-  std::string_view raw_text_;
-  const char* text_start_ = nullptr;
-  std::uint64_t text_line_ = 0;
+  PointBuffer points_;
+  RejectedTuples& rejected_;
 };
 
-// The coordinates text: its records and rejected tuples become the next part.
-Expected<std::monostate, ConversionError> read_coordinates(const XmlPullReader& reader, const XmlEvent& event,
-                                                           const std::string& event_buffer, std::string& unescaped,
-                                                           CoordinateCollector& collector, KmlParts& parts) {
+// The coordinates text: its records, and its rejected tuples, make the next part.
+Expected<std::monostate, ConversionError> read_coordinates(const XmlEvent& event, const std::string& event_buffer,
+                                                           std::string& unescaped, CoordinateCollector& collector,
+                                                           RejectedTuples& rejected, const KmlTags& tags,
+                                                           ReadingSink& sink) {
   auto text = unescape_xml_text(event.content, unescaped);
   if (!text) return unexpected(ConversionError::from_unescape(std::move(text).error()));
   const std::uint64_t first = collector.record_count();
-  const std::uint64_t rejected = collector.error_count();
-  collector.begin_text(reader, event_buffer, text->data());
+  rejected.begin_text(event_buffer, text->data());
   collector.add_text(*text);
-  parts.coordinates_read(first, collector.record_count() - first, collector.error_count() - rejected,
-                         collector.account());
+  tags.coordinates_read(first, collector.record_count() - first, sink);
   return std::monostate{};
 }
 
 // A name whose references do not unescape names nothing; the conversion does not depend on it.
-void take_name(const XmlEvent& event, std::string& unescaped, CoordinateCollector& collector, KmlParts& parts) {
-  if (event.kind == XmlEventKind::cdata) return parts.take_name(event.content, collector.account());
+void take_name(const XmlEvent& event, std::string& unescaped, KmlTags& tags, ReadingSink& sink) {
+  if (event.kind == XmlEventKind::cdata) return tags.take_name(event.content, sink);
   auto text = unescape_xml_text(event.content, unescaped);
-  parts.take_name(text ? std::string_view(*text) : std::string_view(), collector.account());
+  tags.take_name(text ? std::string_view(*text) : std::string_view(), sink);
 }
 
 }  // namespace
 
-ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_kml(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
   XmlPullReader reader(source, XmlPlaces::lines);  // a rejected tuple is noted with its line alone
   std::string event_buffer;
   std::string unescaped;
-  CoordinateCollector collector(input_size);
-  KmlParts parts;
-  collector.account().passed.kind = ItemKind::tuple;
+  RejectedTuples rejected(reader, sink);
+  CoordinateCollector collector(input_size, rejected);
+  KmlTags tags;
+  sink.items_are(ItemKind::tuple);
   bool coordinates_pending = false;
   for (;;) {
     auto event = reader.read_event(event_buffer);
@@ -289,29 +296,29 @@ ReadResult read_kml(ByteSource& source, std::uint64_t input_size) {
       case XmlEventKind::start_tag:
         if (is_coordinates_element(event->name)) {
           coordinates_pending = true;
-          parts.coordinates_start(reader);
+          tags.coordinates_start(reader);
         } else {
-          parts.start_tag(reader, event->name);
+          tags.start_tag(reader, event->name, sink);
         }
         break;
       case XmlEventKind::text:
         if (coordinates_pending) {
-          auto read = read_coordinates(reader, *event, event_buffer, unescaped, collector, parts);
+          auto read = read_coordinates(*event, event_buffer, unescaped, collector, rejected, tags, sink);
           if (!read) return unexpected(std::move(read).error());
           coordinates_pending = false;
-        } else if (parts.awaits_name()) {
-          take_name(*event, unescaped, collector, parts);
+        } else if (tags.awaits_name()) {
+          take_name(*event, unescaped, tags, sink);
         }
         break;
       case XmlEventKind::end_of_file: return collector.take();
       default:  // other markup counts for nothing, but the reader has checked it
         // Only between a Placemark's name tag and its text does the kind matter: kept out of
         // the switch, whose cases would otherwise become a jump that each tag mispredicts.
-        if (parts.awaits_name()) {
+        if (tags.awaits_name()) {
           if (event->kind == XmlEventKind::cdata) {
-            take_name(*event, unescaped, collector, parts);
+            take_name(*event, unescaped, tags, sink);
           } else if (event->kind == XmlEventKind::end_tag) {
-            parts.end_tag();
+            tags.end_tag();
           }
         }
         break;

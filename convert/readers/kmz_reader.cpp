@@ -29,7 +29,7 @@ bool is_kml_entry_name(std::string_view name) {
          equals_ignoring_ascii_case(name.substr(name.size() - kml_suffix.size()), kml_suffix);
 }
 
-ReadResult read_kmz(RandomAccessSource& source) {
+ReadResult read_kmz(RandomAccessSource& source, ReadingSink& sink) {
   auto archive = zip::Archive::open(source);
   if (!archive) return unexpected(ConversionError::from_archive(archive.error()));
   auto entry = (*archive)->find_first(is_kml_entry_name);
@@ -37,7 +37,7 @@ ReadResult read_kmz(RandomAccessSource& source) {
   auto stream = (*archive)->open_current(*entry);
   if (!stream) return unexpected(ConversionError::from_archive(stream.error()));
 
-  auto collected = read_kml(**stream, size_hint(*entry, source.size()));
+  auto collected = read_kml(**stream, sink, size_hint(*entry, source.size()));
   if (!collected) (*stream)->drain();
   // A read error of the file itself keeps the KML reader's I/O text; the archive's own faults
   // reach that reader only as a placeholder and are named here.

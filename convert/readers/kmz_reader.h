@@ -18,6 +18,6 @@ bool is_kml_entry_name(std::string_view name);
 // archive's: not a zip or damaged, a checksum mismatch, an encrypted or unsupported entry,
 // no KML inside. Damage found after the KML reader stopped at an error of its own still wins,
 // as it explains that error.
-ReadResult read_kmz(RandomAccessSource& source);
+ReadResult read_kmz(RandomAccessSource& source, ReadingSink& sink);
 
 }  // namespace quorvela

@@ -18,39 +18,37 @@ constexpr std::uint64_t input_bytes_per_pair = 16;
 
 // A line that is not a data line: counted unless it is blank, since blank lines carry nothing
 // an operator could miss. Out of the loop, as such lines are few.
-[[gnu::noinline]] void note_passed_line(std::string_view line, const TextLineReader& lines, PassedItems& passed) {
+[[gnu::noinline]] void note_passed_line(std::string_view line, const TextLineReader& lines, ReadingSink& sink) {
   if (trim_white_space(line).empty()) return;
-  passed.note(line, [&] { return lines.line_number(); });
+  sink.passed_over(line, [&] { return lines.line_number(); });
 }
 
 }  // namespace
 
-ReadResult read_txt(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_txt(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
   TextLineReader lines(source);
-  CollectedPoints collected;
-  PointBuffer& points = collected.points;
+  PointBuffer points;
   points.reserve_for_input(input_size, input_bytes_per_pair);
-  PassedItems& passed = collected.account.passed;
-  passed.kind = ItemKind::line;
+  sink.items_are(ItemKind::line);
   for (;;) {
     auto next = lines.next_line();
     if (!next) return unexpected(to_conversion_error(next.error()));
     if (!next->has_value()) {
-      collected.account.line_count = lines.line_count();
-      return collected;
+      sink.lines_read(lines.line_count());
+      return points;
     }
     const std::string_view line = **next;
 
     // Exactly one comma makes a data line; anything else is passed over, and counted.
     const char* const comma = find_byte(line, ',');
     if (comma == nullptr) {
-      note_passed_line(line, lines, passed);
+      note_passed_line(line, lines, sink);
       continue;
     }
     const auto comma_at = static_cast<std::size_t>(comma - line.data());
     const std::string_view second = line.substr(comma_at + 1);
     if (find_byte(second, ',') != nullptr) {
-      note_passed_line(line, lines, passed);
+      note_passed_line(line, lines, sink);
       continue;
     }
 

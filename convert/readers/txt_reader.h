@@ -15,6 +15,6 @@ namespace quorvela {
 // failure in the order of the input (read error, invalid UTF-8, a number that does not parse)
 // is returned, and the records collected so far are dropped. input_size, when known, is the
 // size of the source in bytes; it only sizes the first allocation of the records.
-ReadResult read_txt(ByteSource& source, std::uint64_t input_size = 0);
+ReadResult read_txt(ByteSource& source, ReadingSink& sink, std::uint64_t input_size = 0);
 
 }  // namespace quorvela

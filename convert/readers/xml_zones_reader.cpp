@@ -17,8 +17,8 @@ namespace quorvela {
 namespace {
 
 // The values of a zone's first "lat" and first "lon"; a missing one is a view with no data.
-// Plain views rather than optionals: copying an optional's flag byte and then its 16 bytes back
-// stalled on store forwarding at every zone.
+// Plain views, not optionals: an optional's flag and value, written apart and read back whole,
+// stall store forwarding at every zone.
 struct ZoneValues {
   std::string_view lat;
   std::string_view lon;
@@ -35,32 +35,31 @@ void read_zone_values(const XmlEvent& zone, ZoneValues& values) {
 constexpr std::uint64_t input_bytes_per_zone = 32;
 
 // A zone that gave no record, kept as its tag's text. Out of the loop, as such zones are few.
-[[gnu::noinline]] void note_passed_zone(const XmlEvent& zone, const XmlPullReader& reader, PassedItems& passed) {
+[[gnu::noinline]] void note_passed_zone(const XmlEvent& zone, const XmlPullReader& reader, ReadingSink& sink) {
   const std::string tag = "<" + std::string(zone.name) + std::string(zone.content) + "/>";
-  passed.note(tag, [&] { return reader.place().line; });
+  sink.passed_over(tag, [&] { return reader.place().line; });
 }
 
-ReadingStop stop_at(const XmlPullReader& reader, const XmlError& error) {
+void note_stop(const XmlPullReader& reader, const XmlError& error, ReadingSink& sink) {
   const TextPlace place = reader.place();
-  return ReadingStop{place.line, place.column, xml_error_text(error)};
+  sink.reading_stopped(place.line, place.column, xml_error_text(error));
 }
 
 }  // namespace
 
-ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_xml_zones(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
   XmlPullReader reader(source);
   std::string event_buffer;
-  CollectedPoints zones;
-  zones.points.reserve_for_input(input_size, input_bytes_per_zone);
-  PassedItems& passed = zones.account.passed;
-  passed.kind = ItemKind::zone;
+  PointBuffer zones;
+  zones.reserve_for_input(input_size, input_bytes_per_zone);
+  sink.items_are(ItemKind::zone);
   for (;;) {
     XmlEvent tag;
     if (!reader.read_tag_in_place(tag)) {  // the usual zone is read in place, without an Expected
       auto event = reader.read_event(event_buffer);
       if (!event) {
         if (event.error().is_io()) return unexpected(ConversionError::from_os(event.error().os_error));
-        zones.account.stop = stop_at(reader, event.error());
+        note_stop(reader, event.error(), sink);
         return zones;  // a malformed document ends here; what came before it stands
       }
       if (event->kind == XmlEventKind::end_of_file) return zones;
@@ -75,9 +74,9 @@ ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size) {
     // decode. A missing value (no data) fails as an empty one does.
     ScaledPair pair;
     if (read_pair(values.lon, values.lat, truncate_to_micro_degrees, pair)) {
-      zones.points.append(pair.latitude, pair.longitude);
+      zones.append(pair.latitude, pair.longitude);
     } else {
-      note_passed_zone(tag, reader, passed);
+      note_passed_zone(tag, reader, sink);
     }
   }
 }

@@ -15,6 +15,6 @@ namespace quorvela {
 // Reads zones up to the end of the document or its first malformation. Fails only when the
 // source fails, with the operating system's error. input_size, when known, sizes the record
 // buffer up front; the result does not depend on it.
-ReadResult read_xml_zones(ByteSource& source, std::uint64_t input_size = 0);
+ReadResult read_xml_zones(ByteSource& source, ReadingSink& sink, std::uint64_t input_size = 0);
 
 }  // namespace quorvela

@@ -2,19 +2,20 @@
 
 #include <span>
 #include <string>
+#include <variant>
 
 namespace quorvela {
 namespace {
 
 // Offers the remaining bytes until all are accepted; an interrupted write is simply repeated.
-Expected<std::monostate, ConversionError> write_all(platform::File& file, std::span<const std::byte> bytes) {
+Expected<std::monostate, RecordFileError> write_all(platform::File& file, std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
     auto written = platform::write(file, bytes);
     if (!written) {
       if (written.error().interrupted()) continue;
-      return unexpected(ConversionError::from_os(written.error()));
+      return unexpected(RecordFileError::from_os(written.error()));
     }
-    if (*written == 0) return unexpected(ConversionError::write_zero());
+    if (*written == 0) return unexpected(RecordFileError::write_zero());
     bytes = bytes.subspan(*written);
   }
   return std::monostate{};
@@ -42,10 +43,10 @@ std::string output_file_path(std::string_view directory) {
   return path;
 }
 
-Expected<std::uint64_t, ConversionError> write_output_file(PointBuffer buffer, std::string_view directory) {
+Expected<std::uint64_t, RecordFileError> write_output_file(PointBuffer buffer, std::string_view directory) {
   const std::string path = output_file_path(directory);
   auto opened = platform::create_or_truncate(path);
-  if (!opened) return unexpected(ConversionError::from_os(opened.error()));
+  if (!opened) return unexpected(RecordFileError::from_os(opened.error()));
   platform::File file = std::move(*opened);
 
   auto written = write_all(file, buffer.bytes());
@@ -56,13 +57,13 @@ Expected<std::uint64_t, ConversionError> write_output_file(PointBuffer buffer, s
   }
 
   auto size = platform::file_size(file);
-  if (!size) return unexpected(ConversionError::from_os(size.error()));
+  if (!size) return unexpected(RecordFileError::from_os(size.error()));
   // Some file systems report a failed delayed write only at close; then the records may not
   // all be on disk, so that is a failure too.
   auto closed = file.close();
   if (!closed) {
     (void)platform::remove_file(path);
-    return unexpected(ConversionError::from_os(closed.error()));
+    return unexpected(RecordFileError::from_os(closed.error()));
   }
   return *size;
 }

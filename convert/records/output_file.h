@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion_result.h"
+#include "convert/expected.h"
 #include "convert/records/point_buffer.h"
+#include "convert/records/record_file_error.h"
 
 namespace quorvela {
 
@@ -23,6 +24,6 @@ std::string output_file_path(std::string_view directory);
 // Creates or truncates "CE0001.INT" in `directory` (UTF-8), writes the whole buffer (releasing
 // it) and returns the file's size as the file system reports it. After a failed write the file
 // is emptied and removed, so no partial run of records can pass for an output.
-Expected<std::uint64_t, ConversionError> write_output_file(PointBuffer buffer, std::string_view directory);
+Expected<std::uint64_t, RecordFileError> write_output_file(PointBuffer buffer, std::string_view directory);
 
 }  // namespace quorvela

@@ -88,7 +88,7 @@ void PointBuffer::resize_block(std::size_t new_capacity) {
   const auto offset = static_cast<std::size_t>(begin_ - data_.get());
   if (new_capacity > SIZE_MAX - offset) throw std::bad_alloc();
   void* bigger = std::realloc(data_.get(), offset + new_capacity);
-  if (bigger == nullptr) throw std::bad_alloc();  // as new would; convert_file makes it a failure
+  if (bigger == nullptr) throw std::bad_alloc();  // as new would: the caller decides what it costs
   (void)data_.release();  // realloc has taken over (or freed) the old block
   data_.reset(static_cast<std::byte*>(bigger));
   begin_ = data_.get() + offset;

@@ -2,21 +2,21 @@
 
 namespace quorvela {
 
-Expected<RecordReader, ConversionError> RecordReader::open(std::string_view path) {
+Expected<RecordReader, RecordFileError> RecordReader::open(std::string_view path) {
   auto file = platform::open_for_reading(path);
-  if (!file) return unexpected(ConversionError::from_os(file.error()));
+  if (!file) return unexpected(RecordFileError::from_os(file.error()));
   const auto size = platform::file_size(*file);
-  if (!size) return unexpected(ConversionError::from_os(size.error()));
-  if (*size % PointRecord::size != 0) return unexpected(ConversionError::torn_size(*size));
+  if (!size) return unexpected(RecordFileError::from_os(size.error()));
+  if (*size % PointRecord::size != 0) return unexpected(RecordFileError::torn(*size));
   return RecordReader(std::move(*file), *size);
 }
 
-Expected<std::span<const PointRecord>, ConversionError> RecordReader::next() {
+Expected<std::span<const PointRecord>, RecordFileError> RecordReader::next() {
   for (;;) {
     const auto got = platform::read(file_, std::span(buffer_).subspan(held_));
-    if (!got) return unexpected(ConversionError::from_os(got.error()));
+    if (!got) return unexpected(RecordFileError::from_os(got.error()));
     if (*got == 0) {
-      if (held_ != 0) return unexpected(ConversionError::torn_size(total_));
+      if (held_ != 0) return unexpected(RecordFileError::torn(total_));
       return std::span<const PointRecord>();
     }
     total_ += *got;
@@ -30,7 +30,7 @@ Expected<std::span<const PointRecord>, ConversionError> RecordReader::next() {
   }
 }
 
-Expected<std::vector<PointRecord>, ConversionError> read_int_records(std::string_view path) {
+Expected<std::vector<PointRecord>, RecordFileError> read_all_records(std::string_view path) {
   auto reader = RecordReader::open(path);
   if (!reader) return unexpected(reader.error());
   std::vector<PointRecord> records;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "convert/byte_source.h"
-#include "convert/conversion_error.h"
 #include "convert/expected.h"
 #include "convert/platform/file.h"
 #include "convert/records/point_record.h"
+#include "convert/records/record_file_error.h"
 
 namespace quorvela {
 
@@ -23,14 +23,14 @@ class RecordReader {
  public:
   // Opens the file at a UTF-8 path and refuses it torn (torn_size), before a record is read;
   // the system's errors are the os kind.
-  [[nodiscard]] static Expected<RecordReader, ConversionError> open(std::string_view path);
+  [[nodiscard]] static Expected<RecordReader, RecordFileError> open(std::string_view path);
 
   // The size the file system reported at the open.
   std::uint64_t size() const { return size_; }
 
   // The records of the next read (at least one), empty at the end of the file. A file that
   // ends inside a record, having changed since the open, is torn with the size read.
-  [[nodiscard]] Expected<std::span<const PointRecord>, ConversionError> next();
+  [[nodiscard]] Expected<std::span<const PointRecord>, RecordFileError> next();
 
  private:
   RecordReader(platform::File file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
@@ -45,6 +45,6 @@ class RecordReader {
 };
 
 // Every record of the file at a UTF-8 path, or the first error RecordReader gives.
-[[nodiscard]] Expected<std::vector<PointRecord>, ConversionError> read_int_records(std::string_view path);
+[[nodiscard]] Expected<std::vector<PointRecord>, RecordFileError> read_all_records(std::string_view path);
 
 }  // namespace quorvela

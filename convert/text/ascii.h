@@ -29,8 +29,9 @@ constexpr bool equals_ignoring_ascii_case(std::string_view a, std::string_view b
 // whole buffers that are nearly always ASCII.
 inline bool is_ascii(std::string_view text) { return scan::all_ascii(text.data(), text.size()); }
 
-// The offset of the first byte at or after `from` that is not ASCII, or text.size(); stops
-// early, 16 bytes at a time, for scans that go on from there.
+// The offset of the first byte at or after `from` that is not ASCII, or text.size(), for scans
+// that go on from there: four 16-byte blocks a test while all is ASCII, then the block that
+// holds the byte; the last bytes in one block that ends with the text.
 inline std::size_t end_of_ascii(std::string_view text, std::size_t from) {
   return scan::end_of_ascii(text.data(), text.size(), from);
 }

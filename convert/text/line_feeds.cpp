@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "convert/text/byte_scan.h"
+#include "convert/text/utf8.h"
 
 namespace quorvela {
 namespace {
@@ -75,8 +76,6 @@ std::uint64_t count_marked(std::string_view text, Marks marks) {
 }
 #endif
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::uint64_t count_line_feeds(std::string_view text) {
@@ -120,7 +119,9 @@ std::uint64_t count_characters(std::string_view text) {
   // Continuation bytes 0x80..0xBF are the signed bytes below -64.
   continuations = count_marked(text.substr(0, head), [](__m128i b) { return _mm_cmplt_epi8(b, _mm_set1_epi8(-64)); });
 #endif
-  continuations += static_cast<std::uint64_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(head), text.end(), is_continuation));
+  const auto tail = text.substr(head);
+  continuations += static_cast<std::uint64_t>(
+      std::count_if(tail.begin(), tail.end(), [](char c) { return is_utf8_continuation(c); }));
   return text.size() - continuations;
 }
 

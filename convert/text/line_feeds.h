@@ -1,6 +1,7 @@
 // Counting lines and characters over a stretch of bytes already read, for the places the
 // readers report. Called once per refill or when something is noted, never per byte of a
-// hot loop; the counts go 16 bytes at a time.
+// hot loop. Line feeds are counted four 32-byte lanes a step where the processor has AVX2,
+// else four 16-byte SSE2 blocks a step, as characters are; the bytes left over one at a time.
 #pragma once
 
 #include <cstddef>

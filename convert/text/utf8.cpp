@@ -5,8 +5,6 @@
 namespace quorvela {
 namespace {
 
-constexpr bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // The range the second byte must lie in after a given lead byte; the lead decides the
 // overlong, surrogate and above-U+10FFFF cases.
 struct SecondByteRange {
@@ -62,7 +60,7 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view text) {
     for (std::size_t k = 1; k < length; ++k) {
       if (i + k >= n) return Utf8Fault{i, 0};
       const unsigned char c = p[i + k];
-      const bool fits = k == 1 ? (c >= second.low && c <= second.high) : is_continuation(c);
+      const bool fits = k == 1 ? (c >= second.low && c <= second.high) : is_utf8_continuation(c);
       if (!fits) return Utf8Fault{i, k};
     }
     i += length;

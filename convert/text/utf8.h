@@ -19,6 +19,10 @@ struct Utf8Fault {
   friend bool operator==(const Utf8Fault&, const Utf8Fault&) = default;
 };
 
+// Whether a byte continues a UTF-8 sequence (10xxxxxx) rather than starting a character.
+constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+constexpr bool is_utf8_continuation(char byte) { return is_utf8_continuation(static_cast<unsigned char>(byte)); }
+
 // The first fault in the text, or nothing when it is all well-formed UTF-8.
 std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
 

@@ -45,6 +45,7 @@ XmlPullReader::XmlPullReader(ByteSource& source, XmlPlaces places)
 XmlError XmlPullReader::failure(XmlErrorKind kind) const {
   XmlError error;
   error.kind = kind;
+  error.offset = dropped_bytes_ + pos_;
   return error;
 }
 
@@ -69,6 +70,7 @@ std::string_view XmlPullReader::open_element(std::size_t index) const {
 // Once per refill, over bytes read already: the lines are counted at no cost to the scans.
 void XmlPullReader::note_dropped(std::size_t n) {
   const std::string_view dropped(window_.get(), n);
+  dropped_bytes_ += n;
   if (places_ == XmlPlaces::lines) {
     dropped_end_.line += count_line_feeds(dropped);
   } else {

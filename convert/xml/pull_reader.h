@@ -17,6 +17,7 @@
 #include "convert/expected.h"
 #include "convert/platform/file.h"
 #include "convert/text/line_feeds.h"
+#include "convert/xml/xml_error.h"
 
 namespace quorvela {
 
@@ -51,30 +52,6 @@ struct XmlEvent {
   // and `quotes` empty, when the name itself holds a quote).
   std::span<const std::size_t> quotes;
   bool all_quotes = true;
-};
-
-enum class XmlErrorKind {
-  io,                  // the byte source failed
-  eof_in_bang,         // "<!" at the end of the input
-  eof_in_cdata,        // not "<![CDATA[", or no "]]>"
-  eof_in_comment,      // not "<!--", or no "-->"
-  eof_in_doctype,      // not "<!DOCTYPE", or no closing ">"
-  eof_in_declaration,  // "<?...>" not ending in "?>", or no ">"
-  eof_in_element,      // a start or end tag (or a lone "<") cut off by the end of the input
-  end_tag_mismatch,    // an end tag that does not close the innermost open element
-  bad_bang,            // "<!" followed by anything but "-", "[", "D", "d"
-  empty_doctype,       // "<!DOCTYPE" with only white space before its ">"
-};
-
-// Its text is xml_error_text's (convert/conversion_error.h).
-struct XmlError {
-  XmlErrorKind kind = XmlErrorKind::io;
-  platform::OsError os_error{};  // io
-  std::string expected_name;     // end_tag_mismatch: the open element ("" when none was open)
-  std::string found_name;        // end_tag_mismatch: the name in the end tag
-  unsigned char symbol = 0;      // bad_bang: the byte after "<!"
-
-  bool is_io() const { return kind == XmlErrorKind::io; }
 };
 
 // What place() reports: a reader that never asks for a column spares the count of characters
@@ -160,6 +137,7 @@ class XmlPullReader {
   platform::OsError last_os_error_{};
   XmlPlaces places_;
   TextPlace dropped_end_;  // the place just after the bytes dropped from the window so far
+  std::uint64_t dropped_bytes_ = 0;  // and their number
   // The quotes of the tag being read (offsets in the tag); quote_total_ counts them all.
   std::array<std::size_t, max_kept_quotes> quotes_{};
   std::size_t quote_total_ = 0;

@@ -20,6 +20,7 @@
 #include "tests/support/os_text.h"
 #include "tests/support/out_of_memory.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/summary_counts.h"
 #include "tests/app/recording_ui.h"
 
 namespace quorvela {
@@ -79,8 +80,8 @@ std::vector<std::string> output_directories;
 ConversionResult fake_conversion(const InputFormat&, std::string_view path, std::string_view output_directory) {
   conversion_calls.emplace_back(path);
   output_directories.emplace_back(output_directory);
-  if (path == "/data/two points.kml") return ConversionSummary{2, 1, 16};
-  if (path == "/data/one point") return ConversionSummary{1, 0, 8};
+  if (path == "/data/two points.kml") return testing::summary_with(2, 1, 16);
+  if (path == "/data/one point") return testing::summary_with(1, 0, 8);
   return unexpected(ConversionError::from_os(platform::OsError{ENOENT}));
 }
 

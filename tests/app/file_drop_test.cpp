@@ -16,6 +16,7 @@
 #include "convert/status_text.h"
 #include "tests/app/recording_ui.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/summary_counts.h"
 
 namespace quorvela {
 namespace {
@@ -186,7 +187,7 @@ TEST(FileDrop, TheRefusalsNameTheExtensionsOfTheTable) {
 std::function<void()> during_work;
 ConversionResult conversion_with_a_drop(const InputFormat&, std::string_view, std::string_view) {
   during_work();
-  return ConversionSummary{1, 0, 8};
+  return testing::summary_with(1, 0, 8);
 }
 
 class DialogWithADrop final : public FileDialog {

@@ -55,6 +55,10 @@ TEST(ConversionError, EveryKindWithItsText) {
       {ConversionError::from_archive({zip::Fault::unsupported_method}), Kind::kmz_unsupported_method,
        "файл KML в архиве KMZ сжат неподдерживаемым способом"},
       {ConversionError::from_archive({zip::Fault::no_entry}), Kind::kmz_no_kml, "в архиве KMZ нет файла KML"},
+      {ConversionError::from_records(RecordFileError::from_os({EIO})), Kind::os, io},
+      {ConversionError::from_records(RecordFileError::write_zero()), Kind::write_zero, "failed to write whole buffer"},
+      {ConversionError::from_records(RecordFileError::torn(20)), Kind::torn_size,
+       "size of 20 bytes is not a multiple of the 8-byte record"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.error.kind(), c.kind) << c.text;

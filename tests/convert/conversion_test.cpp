@@ -21,12 +21,19 @@ using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
 
-ReadResult two_records_one_rejected(ByteSource&, std::uint64_t) {
-  return CollectedPoints{testing::two_records(), 1};
+// Two records and a tuple passed over, told to the sink as the KML reader tells it.
+ReadResult two_records_one_rejected_told_to(ReadingSink& sink) {
+  sink.items_are(ItemKind::tuple);
+  sink.passed_over("x", [] { return std::uint64_t{1}; });
+  return testing::two_records();
 }
 
-ReadResult two_records_one_rejected_out_of_order(RandomAccessSource&) {
-  return CollectedPoints{testing::two_records(), 1};
+ReadResult two_records_one_rejected(ByteSource&, ReadingSink& sink, std::uint64_t) {
+  return two_records_one_rejected_told_to(sink);
+}
+
+ReadResult two_records_one_rejected_out_of_order(RandomAccessSource&, ReadingSink& sink) {
+  return two_records_one_rejected_told_to(sink);
 }
 
 TEST(Convert, TheSummaryCarriesTheReadersCountsWhateverTheFormShows) {

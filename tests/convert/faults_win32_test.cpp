@@ -38,8 +38,8 @@ fs::path fault_target;
 
 // Reads the whole input, then removes the output folder (with its old CE0001.INT), as another
 // program or a removed drive would between the read and the write.
-ReadResult read_then_remove_output_folder(ByteSource& source, std::uint64_t input_size) {
-  ReadResult read = read_kml(source, input_size);
+ReadResult read_then_remove_output_folder(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
+  ReadResult read = read_kml(source, sink, input_size);
   fs::remove_all(fault_target);
   return read;
 }
@@ -64,9 +64,9 @@ class FaultAfterFirstRead final : public ByteSource {
 };
 
 template <void (*Fault)()>
-ReadResult read_with_fault(ByteSource& source, std::uint64_t input_size) {
+ReadResult read_with_fault(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
   FaultAfterFirstRead faulty(source, Fault);
-  return read_kml(faulty, input_size);
+  return read_kml(faulty, sink, input_size);
 }
 
 // The input is opened sharing deletion, so another program may delete it while it is read.

@@ -8,6 +8,6 @@
 
 namespace quorvela::testing {
 
-inline ReadResult out_of_memory(ByteSource&, std::uint64_t) { throw std::bad_alloc(); }
+inline ReadResult out_of_memory(ByteSource&, ReadingSink&, std::uint64_t) { throw std::bad_alloc(); }
 
 }  // namespace quorvela::testing

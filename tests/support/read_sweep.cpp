@@ -11,14 +11,14 @@ namespace {
 std::string item_line(const PassedItem& item) { return " [" + std::to_string(item.line) + ":" + item.text + "]"; }
 
 // The account of a read, or "" for a failed one (which has none).
-std::string account_of(const ReadResult& result) { return result ? account_fields(result->account) : std::string(); }
+std::string account_of(const CollectedResult& result) { return result ? account_fields(result->account) : std::string(); }
 
 }  // namespace
 
-std::string records(const ReadResult& result, bool with_errors) {
+std::string records(const CollectedResult& result, bool with_errors) {
   if (!result) return "fail: " + result.error().display_text();
   std::string line = records_text(result->points.bytes());
-  if (with_errors) line += " | errors=" + std::to_string(result->error_count);
+  if (with_errors) line += " | errors=" + std::to_string(result->error_count());
   return line;
 }
 
@@ -47,10 +47,10 @@ std::string account_fields(const ConversionAccount& account) {
 
 std::string read_at_every_size(std::string_view bytes, InputReader read, bool with_errors, std::uint64_t size_hint) {
   MemorySource whole(bytes);
-  const ReadResult first = read(whole, size_hint);
+  const CollectedResult first = read_with_account(read, whole, size_hint);
   const std::string expected = records(first, with_errors);
   const std::string expected_account = account_of(first);
-  const auto check = [&](const ReadResult& result, const std::string& how) {
+  const auto check = [&](const CollectedResult& result, const std::string& how) {
     EXPECT_EQ(records(result, with_errors), expected) << how;
     EXPECT_EQ(account_of(result), expected_account) << how;
     // Equal fields and equal accounts are the same thing, or a field is missing above.
@@ -60,10 +60,10 @@ std::string read_at_every_size(std::string_view bytes, InputReader read, bool wi
   };
   for (const std::size_t chunk : {1u, 2u, 3u, 7u}) {
     MemorySource source(bytes, chunk);
-    check(read(source, size_hint), "reads of " + std::to_string(chunk) + " bytes");
+    check(read_with_account(read, source, size_hint), "reads of " + std::to_string(chunk) + " bytes");
   }
   EndsOnceSource ends_once(bytes);
-  check(read(ends_once, size_hint), "read again after its end");
+  check(read_with_account(read, ends_once, size_hint), "read again after its end");
   return expected;
 }
 

@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion_account.h"
+#include "convert/account/account_recorder.h"
+#include "convert/account/conversion_account.h"
 #include "convert/readers/reader.h"
 
 namespace quorvela::testing {
 
 // The records as "lat,lon;lat,lon", with " | errors=E" after them for a reader that counts
 // rejected tuples; or "fail: " and the display text.
-std::string records(const ReadResult& result, bool with_errors = false);
+std::string records(const CollectedResult& result, bool with_errors = false);
 
 // Every field of the account, one "field: value" line each, so that two accounts that differ
 // show the field in a test's failure.

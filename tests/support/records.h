@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_error.h"
 #include "convert/number/scale.h"
 #include "convert/records/point_buffer.h"
+#include "convert/records/record_file_error.h"
 
 namespace quorvela::testing {
+
+// The text the operator reads for a failure to write or read "CE0001.INT".
+inline std::string error_text(const RecordFileError& error) {
+  return ConversionError::from_records(error).display_text();
+}
 
 // The bytes of a file holding `points` in order, as the converter writes them.
 inline std::string file_of_records(const std::vector<PointRecord>& points) {

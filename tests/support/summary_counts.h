@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "convert/account/account_recorder.h"
 #include "convert/conversion_result.h"
 
 namespace quorvela::testing {
@@ -21,7 +22,15 @@ struct SummaryCounts {
 };
 
 inline SummaryCounts counts_of(const ConversionSummary& summary) {
-  return {summary.point_count, summary.error_count, summary.file_size};
+  return {summary.point_count, summary.error_count(), summary.file_size};
+}
+
+// A summary with these counts and an account that holds nothing but the rejected tuples.
+inline ConversionSummary summary_with(std::uint64_t points, std::uint64_t errors, std::uint64_t bytes) {
+  ConversionSummary summary{.point_count = points, .file_size = bytes, .account = {}};
+  summary.account.passed.kind = ItemKind::tuple;
+  summary.account.passed.count = errors;
+  return summary;
 }
 
 }  // namespace quorvela::testing

@@ -411,3 +411,44 @@ TEST(XmlPullReader, TheEventBufferKeepsItsCapacity) {
 
 }  // namespace
 }  // namespace quorvela
+
+namespace quorvela {
+namespace {
+
+// The offset of an error is the byte the reader stood at when it found it, counted from the
+// start of the input: padding before the document moves it by the padding alone, also when
+// the padding makes the reader drop its window many times first.
+TEST(XmlPullReader, AnErrorCarriesItsOffsetInTheInput) {
+  const struct {
+    std::string document;
+    XmlErrorKind kind;
+    std::uint64_t offset;
+  } cases[] = {
+      {"<a></b>", XmlErrorKind::end_tag_mismatch, 7},
+      {"<a>\n<b>x</b>\n</c>", XmlErrorKind::end_tag_mismatch, 17},
+      {"<a><!x>", XmlErrorKind::bad_bang, 5},
+      {"<a><!DOCTYPE  >", XmlErrorKind::empty_doctype, 15},
+      {"<a><b", XmlErrorKind::eof_in_element, 5},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t padding : {std::size_t{0}, std::size_t{3}, std::size_t{20'000}}) {
+      const std::string input = std::string(padding, ' ') + c.document;
+      MemorySource source(input);
+      XmlPullReader reader(source);
+      std::string buffer;
+      for (;;) {
+        auto event = reader.read_event(buffer);
+        if (event) {
+          ASSERT_NE(event->kind, XmlEventKind::end_of_file) << c.document;
+          continue;
+        }
+        EXPECT_EQ(event.error().kind, c.kind) << c.document;
+        EXPECT_EQ(event.error().offset, padding + c.offset) << c.document << " after " << padding;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvela

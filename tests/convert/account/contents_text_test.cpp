@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 
 namespace quorvela {
 namespace {

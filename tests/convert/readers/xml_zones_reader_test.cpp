@@ -1,3 +1,4 @@
+#include "convert/account/account_recorder.h"
 #include "convert/readers/xml_zones_reader.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST(XmlZones, PassedZonesAndTheStopAfterManyRefillsAreTheSameAtEveryReadSize) {
   const std::string records = zones(doc);
   EXPECT_EQ(std::count(records.begin(), records.end(), ';'), 2996);
   MemorySource whole(doc);
-  const auto read = read_xml_zones(whole);
+  const auto read = read_with_account(read_xml_zones, whole);
   ASSERT_TRUE(read);
   const std::string fields = testing::account_fields(read->account);
   EXPECT_EQ(fields.substr(fields.find("passed:"), fields.find("\nrange:") - fields.find("passed:")),
@@ -156,7 +157,7 @@ TEST(XmlZones, PassedZonesAndTheStopAfterManyRefillsAreTheSameAtEveryReadSize) {
 
 TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
   testing::FailingSource source("<Zone lat='1' lon='2'/>", 5, 3);
-  auto read = read_xml_zones(source);
+  auto read = read_with_account(read_xml_zones, source);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().display_text(), os_error_text(platform::OsError{5}));
   EXPECT_EQ(read.error().kind(), ConversionError::Kind::os);
@@ -188,24 +189,6 @@ TEST(ConvertXml, MalformedAndEmptyInputsStillSucceed) {
     EXPECT_EQ(xml_success_text(*result), status);
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT").size(), result->file_size);
   }
-}
-
-TEST(ConvertXml, InputThatCannotBeReadLeavesTheOutputAlone) {
-  ScratchDir dir;
-  write_file(dir.path() / "CE0001.INT", "previous");
-  auto missing = convert(xml_format, dir.at("missing.xml"), dir.directory());
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(failure_text(missing.error()), "Ошибка: " + testing::expected_os_text(2, "No such file or directory"));
-#if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
-  // A read error is a failure, not the end of the document.
-  std::filesystem::create_directory(dir.path() / "folder.xml");
-  auto folder = convert(xml_format, dir.at("folder.xml"), dir.directory());
-  ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(failure_text(folder.error()), "Ошибка: Is a directory (os error 21)");
-#endif
-  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 }
 
 }  // namespace

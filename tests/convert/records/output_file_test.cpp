@@ -22,7 +22,7 @@ using testing::two_records_hex;
 TEST(WriteOutputFile, WritesTheRecordsAndReportsTheSize) {
   ScratchDir dir;
   const auto size = write_output_file(two_records(), dir.directory());
-  ASSERT_TRUE(size) << size.error().display_text();
+  ASSERT_TRUE(size) << testing::error_text(size.error());
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }

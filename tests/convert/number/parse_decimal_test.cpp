@@ -94,7 +94,7 @@ TEST(ParseDecimal, ThePlainFormCarriesTheSameOutcomes) {
       {"75.01905x3", false, 0, FloatError::invalid},
   };
   for (const auto& c : cases) {
-    const ParsedDecimal parsed = parse_decimal_plain(c.text);
+    const ParsedDecimal parsed = parse_decimal_as_fields(c.text);
     ASSERT_EQ(parsed.ok, c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(parsed.value, c.value) << c.text;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/account_text.h"
+#include "convert/account/account_recorder.h"
+#include "convert/account/account_text.h"
 #include "convert/conversion.h"
 #include "convert/formats.h"
 #include "tests/support/scratch_dir.h"
@@ -110,7 +111,7 @@ TEST(RealFilesAccount, PartsNamesRangeAndWarningsThroughConvertAndInspect) {
     const ConversionSummary& summary = *converted;
     const ConversionAccount& account = summary.account;
     EXPECT_EQ(summary.point_count, file.points);
-    EXPECT_EQ(summary.error_count, 0u);
+    EXPECT_EQ(summary.error_count(), 0u);
     EXPECT_EQ(parts_of(account), file.parts);
     EXPECT_EQ(account.part_total, account.parts.size());
     EXPECT_EQ(account.passed.count, 0u);

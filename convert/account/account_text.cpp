@@ -1,7 +1,9 @@
-#include "convert/account_text.h"
+#include "convert/account/account_text.h"
 
 #include <algorithm>
 #include <array>
+
+#include "convert/text/utf8.h"
 
 namespace quorvela {
 namespace {
@@ -40,13 +42,11 @@ std::string range_warning(std::uint64_t beyond) {
 constexpr std::array<std::string_view, part_shape_count> shape_words{
     "точка", "линия", "внешний контур", "внутренний контур", "другое"};
 
-bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
 // The name on one line, cut after listed_name_characters UTF-8 characters.
 std::string listed_name(std::string_view name) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (starts_character(name[i]) && ++characters > listed_name_characters) {
+    if (!is_utf8_continuation(name[i]) && ++characters > listed_name_characters) {
       return one_line(std::string(name.substr(0, i))) + "…";
     }
   }

@@ -12,13 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/readers/reading_sink.h"
 #include "convert/records/record_range.h"
 
 namespace quorvela {
-
-// The geometry a KML coordinates element stood in, from the elements around it.
-enum class PartShape : std::uint8_t { point, line_string, outer_boundary, inner_boundary, other };
-inline constexpr std::size_t part_shape_count = 5;
 
 // One coordinates element that gave records: records [first, first + count).
 struct RecordPart {
@@ -41,9 +38,6 @@ struct PassedItem {
   friend bool operator==(const PassedItem&, const PassedItem&) = default;
 };
 
-// What the items are: rejected KML tuples, TXT lines, XML zones.
-enum class ItemKind : std::uint8_t { tuple, line, zone };
-
 // How many items were passed over, and the first max_kept_items of them.
 struct PassedItems {
   static constexpr std::size_t max_kept_items = 5;
@@ -52,12 +46,10 @@ struct PassedItems {
   std::uint64_t count = 0;
   std::vector<PassedItem> first;
 
-  // Counts one more; keeps it while fewer than max_kept_items are kept. line_of is called only
-  // then, so a reader computes the line only for the items it keeps.
-  template <class LineOf>
-  void note(std::string_view text, LineOf line_of) {
+  // Counts one more; whether it is to be kept, which it is while fewer than max_kept_items are.
+  bool count_one() {
     ++count;
-    if (first.size() < max_kept_items) keep(line_of(), text);
+    return first.size() < max_kept_items;
   }
   void keep(std::uint64_t line, std::string_view text);
 
@@ -93,6 +85,8 @@ struct ConversionAccount {
   RecordRange range;
 
   std::uint64_t parts_of(PartShape shape) const { return parts_of_shape[static_cast<std::size_t>(shape)]; }
+  // The KML tuples that gave no record: the items passed over, when they are tuples.
+  std::uint64_t rejected_tuples() const { return passed.kind == ItemKind::tuple ? passed.count : 0; }
   // The name of a kept part, or "" when its Placemark had none.
   std::string_view name_of(const RecordPart& part) const;
 

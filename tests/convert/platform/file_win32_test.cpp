@@ -135,7 +135,7 @@ TEST(Win32WriteOutputFile, ReaderStaysOpenWhileTheOutputIsReplaced) {
   auto reader = platform::open_for_reading(dir.at("CE0001.INT"));
   ASSERT_TRUE(reader);
   const auto size = write_output_file(two_records(), dir.directory());
-  ASSERT_TRUE(size) << size.error().display_text();
+  ASSERT_TRUE(size) << testing::error_text(size.error());
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_all(*reader)), two_records_hex);
 }
@@ -146,7 +146,7 @@ TEST(Win32WriteOutputFile, OutputHeldOpenWithFullSharingIsStillReplaced) {
   OtherHandle other(dir.path() / "CE0001.INT", GENERIC_READ | GENERIC_WRITE, share_all);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
   const auto size = write_output_file(two_records(), dir.directory());
-  ASSERT_TRUE(size) << size.error().display_text();
+  ASSERT_TRUE(size) << testing::error_text(size.error());
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
@@ -159,8 +159,8 @@ TEST(Win32WriteOutputFile, OutputHeldWithoutWriteSharingFailsAndKeepsItsContent)
     ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
     const auto size = write_output_file(two_records(), dir.directory());
     ASSERT_FALSE(size);
-    EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
-    expect_os_error_text(size.error().display_text(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(size.error().kind, RecordFileError::Kind::os);
+    expect_os_error_text(testing::error_text(size.error()), ERROR_SHARING_VIOLATION);
   }
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
@@ -170,7 +170,7 @@ TEST(Win32WriteOutputFile, HiddenOutputIsReplaced) {
   write_file(dir.path() / "CE0001.INT", "previous output");
   ASSERT_TRUE(SetFileAttributesW((dir.path() / "CE0001.INT").c_str(), FILE_ATTRIBUTE_HIDDEN));
   const auto size = write_output_file(two_records(), dir.directory());
-  ASSERT_TRUE(size) << size.error().display_text();
+  ASSERT_TRUE(size) << testing::error_text(size.error());
   EXPECT_EQ(hex(read_file(dir.path() / "CE0001.INT")), two_records_hex);
 }
 
@@ -179,7 +179,7 @@ TEST(Win32WriteOutputFile, WritesIntoACyrillicDirectory) {
   const fs::path folder = dir.path() / u8"Выгрузка" / u8"зона";
   fs::create_directories(folder);
   const auto size = write_output_file(two_records(), testing::utf8(folder));
-  ASSERT_TRUE(size) << size.error().display_text();
+  ASSERT_TRUE(size) << testing::error_text(size.error());
   EXPECT_EQ(*size, 16u);
   EXPECT_EQ(hex(read_file(folder / "CE0001.INT")), two_records_hex);
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
@@ -193,7 +193,7 @@ TEST(Win32WriteOutputFile, LargeBufferIsWrittenWhole) {
   for (int i = 0; i < count; ++i) buffer.append(i, -i);
   const std::string expected(reinterpret_cast<const char*>(buffer.bytes().data()), buffer.bytes().size());
   const auto size = write_output_file(std::move(buffer), dir.directory());
-  ASSERT_TRUE(size) << size.error().display_text();
+  ASSERT_TRUE(size) << testing::error_text(size.error());
   EXPECT_EQ(*size, 8u * count);
   const std::string written = read_file(dir.path() / "CE0001.INT");
   EXPECT_EQ(written.size(), expected.size());

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/account_text.h"
+#include "convert/account/account_recorder.h"
+#include "convert/account/account_text.h"
 #include "convert/byte_source.h"
 #include "convert/readers/kml_reader.h"
 #include "convert/readers/txt_reader.h"
@@ -47,7 +48,7 @@ std::string warnings_of(const ConversionAccount& account) {
 template <class Read>
 ConversionAccount account_of(Read read, const std::string& input, std::size_t chunk) {
   MemorySource source(input, chunk);
-  auto collected = read(source, 0);
+  auto collected = read_with_account(read, source);
   EXPECT_TRUE(collected) << input;
   if (!collected) return {};
   ConversionAccount account = collected->account;

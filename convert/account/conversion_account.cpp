@@ -1,17 +1,13 @@
-#include "convert/conversion_account.h"
+#include "convert/account/conversion_account.h"
 
+#include "convert/text/utf8.h"
 
 namespace quorvela {
-namespace {
-
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
 
 std::string capped_text(std::string_view text) {
   if (text.size() <= max_text_bytes) return std::string(text);
   std::size_t size = max_text_bytes;
-  while (size != 0 && is_continuation(text[size])) --size;  // text[size] starts the cut-off part
+  while (size != 0 && is_utf8_continuation(text[size])) --size;  // text[size] starts the cut-off part
   return std::string(text.substr(0, size));
 }
 

@@ -26,8 +26,8 @@ TEST(WriteOutputFile, FullDiskFailsWithTheSystemTextAndLeavesNoOutput) {
   fs::create_symlink("/dev/full", dir.path() / "CE0001.INT");
   const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
-  EXPECT_EQ(size.error().display_text(), "No space left on device (os error 28)");
-  EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
+  EXPECT_EQ(testing::error_text(size.error()), "No space left on device (os error 28)");
+  EXPECT_EQ(size.error().kind, RecordFileError::Kind::os);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "CE0001.INT")));
 }
 
@@ -41,7 +41,7 @@ TEST(WriteOutputFile, ShortWriteThenFailureLeavesNoPartialRecords) {
     PointBuffer buffer;
     for (int i = 0; i < 1000; ++i) buffer.append(i, i);
     const auto size = write_output_file(std::move(buffer), dir.directory());
-    return size ? std::string("success") : size.error().display_text();
+    return size ? std::string("success") : testing::error_text(size.error());
   });
   ASSERT_TRUE(report);
   EXPECT_EQ(*report, "File too large (os error 27)");
@@ -53,7 +53,7 @@ TEST(WriteOutputFile, OutputThatCannotBeOpenedIsTheSystemError) {
   fs::create_directory(dir.path() / "CE0001.INT");
   const auto size = write_output_file(two_records(), dir.directory());
   ASSERT_FALSE(size);
-  EXPECT_EQ(size.error().display_text(), "Is a directory (os error 21)");
+  EXPECT_EQ(testing::error_text(size.error()), "Is a directory (os error 21)");
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
@@ -64,7 +64,7 @@ TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   const auto report = testing::run_in_child([&] {
     testing::drop_file_override();
     const auto size = write_output_file(two_records(), dir.directory());
-    return size ? std::string("success") : size.error().display_text();
+    return size ? std::string("success") : testing::error_text(size.error());
   });
   ASSERT_TRUE(report);
   EXPECT_EQ(*report, "Permission denied (os error 13)");

@@ -2,6 +2,7 @@
 // each fault of the archive with its text, found also after the KML reader's own error; read
 // errors of the file with the system's text; and real archives from libkml converting exactly
 // as the doc.kml inside them.
+#include "convert/account/account_recorder.h"
 #include "convert/readers/kmz_reader.h"
 
 #include <gtest/gtest.h>
@@ -37,21 +38,23 @@ struct Outcome {
   std::string records;
 };
 
-Outcome outcome_of(const ReadResult& read) {
+Outcome outcome_of(const CollectedResult& read) {
   if (!read) return {failure_text(read.error()), ""};
   const auto bytes = read->points.bytes();
-  return {kml_success_text({read->point_count(), read->error_count, read->points.byte_size()}),
+  const ConversionSummary summary{
+      .point_count = read->point_count(), .file_size = read->points.byte_size(), .account = read->account};
+  return {kml_success_text(summary),
           std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())};
 }
 
 Outcome read_archive(const std::string& archive) {
   RandomAccessMemory source(archive);
-  return outcome_of(read_kmz(source));
+  return outcome_of(read_with_account(read_kmz, source));
 }
 
 Outcome read_document(const std::string& kml) {
   MemorySource source(kml);
-  return outcome_of(read_kml(source));
+  return outcome_of(read_with_account(read_kml, source));
 }
 
 const std::string zone = "<kml><Placemark><coordinates>37.617778,55.755826,0 30.5,60.25</coordinates></Placemark></kml>";
@@ -131,7 +134,7 @@ TEST(ReadKmz, FaultsOfTheArchiveHaveTextsOfTheirOwn) {
   };
   for (const auto& c : cases) {
     RandomAccessMemory source(c.archive);
-    const auto read = read_kmz(source);
+    const auto read = read_with_account(read_kmz, source);
     ASSERT_FALSE(read) << c.what;
     EXPECT_EQ(read.error().kind(), c.fault.kind) << c.what;
     EXPECT_EQ(failure_text(read.error()), c.fault.status) << c.what;
@@ -160,12 +163,12 @@ TEST(ReadKmz, ReadErrorsOfTheFileAreTheSystems) {
       make_zip({{.name = "doc.kml", .content = zone + std::string(4000, ' '), .deflate = false}});
   const std::string io = testing::expected_os_text(EIO, "Input/output error");
   FailingRange in_data(archive, 100, 101);
-  const auto data = read_kmz(in_data);
+  const auto data = read_with_account(read_kmz, in_data);
   ASSERT_FALSE(data);
   EXPECT_EQ(data.error().kind(), Kind::xml_io);
   EXPECT_EQ(failure_text(data.error()), "Ошибка: XML ошибка: I/O error: " + io);
   FailingRange in_table(archive, archive.size() - 30, archive.size() - 29);
-  const auto table = read_kmz(in_table);
+  const auto table = read_with_account(read_kmz, in_table);
   ASSERT_FALSE(table);
   EXPECT_EQ(table.error().kind(), Kind::os);
   EXPECT_EQ(failure_text(table.error()), "Ошибка: " + io);

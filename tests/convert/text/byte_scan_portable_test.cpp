@@ -1,7 +1,7 @@
 // The same checks of the portable form (two 64-bit words per block), which other targets
 // build: forced here, so it is tested on x86-64 too.
 #define QUORVELA_SCAN_PORTABLE 1
-#include "tests/convert/byte_scan_check.h"
+#include "tests/convert/text/byte_scan_check.h"
 
 namespace quorvela::testing {
 namespace {

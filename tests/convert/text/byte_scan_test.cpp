@@ -1,5 +1,5 @@
 // The scans as the library builds them: SSE2 on x86-64 (Linux and Windows alike).
-#include "tests/convert/byte_scan_check.h"
+#include "tests/convert/text/byte_scan_check.h"
 
 namespace quorvela::testing {
 namespace {

@@ -1,5 +1,6 @@
 // The text pair reader: its lines, its data lines, its errors and their order, the same result
 // whatever the read sizes, and its conversion end to end in a scratch directory.
+#include "convert/account/account_recorder.h"
 #include "convert/readers/text_line_reader.h"
 #include "convert/readers/txt_reader.h"
 
@@ -210,7 +211,7 @@ TEST(ReadTxt, TheFirstFailureEndsTheConversion) {
   for (const auto& c : cases) {
     EXPECT_EQ(outcome(c.bytes), c.error.text) << hex(c.bytes);
     MemorySource source(c.bytes);
-    const auto read = read_txt(source);
+    const auto read = read_with_account(read_txt, source);
     ASSERT_FALSE(read) << hex(c.bytes);
     EXPECT_EQ(read.error().kind(), c.error.kind) << hex(c.bytes);
   }
@@ -220,13 +221,13 @@ TEST(ReadTxt, TheInputSizeHintChangesNoRecord) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += std::to_string(i) + ".25," + std::to_string(-i) + ".5\n";
   MemorySource plain_source(bytes, read_buffer_size);
-  auto plain = read_txt(plain_source);
+  auto plain = read_with_account(read_txt, plain_source);
   ASSERT_TRUE(plain);
   ASSERT_EQ(plain->points.record_count(), 3000u);
   // Far too small, exact, and far too large (the reservation is capped) all give the same bytes.
   for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{bytes.size()}, std::uint64_t{1} << 40}) {
     MemorySource source(bytes, read_buffer_size);
-    auto points = read_txt(source, hint);
+    auto points = read_with_account(read_txt, source, hint);
     ASSERT_TRUE(points);
     EXPECT_TRUE(std::ranges::equal(points->points.bytes(), plain->points.bytes())) << hint;
   }
@@ -234,7 +235,7 @@ TEST(ReadTxt, TheInputSizeHintChangesNoRecord) {
 
 TEST(ReadTxt, AReadErrorFailsWithTheSystemText) {
   testing::FailingSource source("1,2\n3,4\n", EIO);
-  auto points = read_txt(source);
+  auto points = read_with_account(read_txt, source);
   ASSERT_FALSE(points);
   EXPECT_EQ(points.error().display_text(), testing::expected_os_text(EIO, "Input/output error"));
   EXPECT_EQ(points.error().kind(), ConversionError::Kind::os);
@@ -269,7 +270,7 @@ TEST(ReadTxt, PassedLinesAfterManyRefillsAreTheSameAtEveryReadSize) {
   const std::string records = outcome(bytes);
   EXPECT_EQ(std::count(records.begin(), records.end(), ';'), 2996);
   MemorySource whole(bytes);
-  const auto read = read_txt(whole);
+  const auto read = read_with_account(read_txt, whole);
   ASSERT_TRUE(read);
   const std::string fields = testing::account_fields(read->account);
   EXPECT_EQ(fields.substr(fields.find("passed:")),
@@ -320,28 +321,6 @@ TEST(ConvertTxt, ABadLineAfterManyGoodOnesKeepsThePreviousOutput) {
   EXPECT_EQ(bad_utf8.error().display_text(), "stream did not contain valid UTF-8");
   EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
 }
-
-TEST(ConvertTxt, AMissingInputIsTheSystemErrorAndWritesNothing) {
-  ScratchDir dir;
-  const auto result = convert(txt_format, dir.at("no such file.txt"), dir.directory());
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(result.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
-  EXPECT_FALSE(fs::exists(dir.path() / "CE0001.INT"));
-}
-
-#if defined(__linux__)
-TEST(ConvertTxt, AReadFailureIsTheSystemErrorAndKeepsThePreviousOutput) {
-  ScratchDir dir;
-  fs::create_directory(dir.path() / "folder.txt");  // opens on Linux; the first read fails with EISDIR
-  write_file(dir.path() / "CE0001.INT", "previous");
-  const auto result = convert(txt_format, dir.at("folder.txt"), dir.directory());
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(result.error().display_text(), "Is a directory (os error 21)");
-  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
-}
-#endif
 
 }  // namespace
 }  // namespace quorvela

@@ -8,6 +8,7 @@
 #include "convert/platform/windows_api.h"
 #include "convert/records/output_file.h"
 #include "tests/support/os_text.h"
+#include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quorvela {
@@ -30,8 +31,8 @@ TEST(WriteOutputFile, FolderInThePlaceOfTheOutputIsAccessDenied) {
   fs::create_directory(dir.path() / "CE0001.INT");
   const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
-  EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(size.error().display_text(), system_os_text(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(size.error().kind, RecordFileError::Kind::os);
+  EXPECT_EQ(testing::error_text(size.error()), system_os_text(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(fs::is_directory(dir.path() / "CE0001.INT"));
 }
 
@@ -47,8 +48,8 @@ TEST(WriteOutputFile, ReadOnlyFileFailsAndKeepsItsContent) {
   }
   const auto size = write_output_file(one_record(), dir.directory());
   ASSERT_FALSE(size);
-  EXPECT_EQ(size.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(size.error().display_text(), system_os_text(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(size.error().kind, RecordFileError::Kind::os);
+  EXPECT_EQ(testing::error_text(size.error()), system_os_text(ERROR_ACCESS_DENIED));
   EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous output");
 }
 

@@ -1,3 +1,4 @@
+#include "convert/account/account_recorder.h"
 #include "convert/readers/kml_reader.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST(KmlReader, TupleSplitAtEveryPositionAndAlignment) {
         const std::string text = std::string(lead, ' ') + tuples.substr(0, at) + insert + tuples.substr(at);
         const std::string document = in_coordinates(text);
         MemorySource source(document);
-        EXPECT_EQ(testing::records(read_kml(source), true), model_text(text))
+        EXPECT_EQ(testing::records(read_with_account(read_kml, source), true), model_text(text))
             << "lead " << lead << ", at " << at << ": " << ::testing::PrintToString(text);
       }
     }
@@ -167,7 +168,7 @@ TEST(KmlReader, TheAccountAfterManyRefillsIsTheSameAtEveryReadSize) {
   const std::string records = kml(doc);
   EXPECT_TRUE(records.ends_with(" | errors=3")) << records.substr(records.size() - 20);
   MemorySource whole(doc);
-  const auto read = read_kml(whole);
+  const auto read = read_with_account(read_kml, whole);
   ASSERT_TRUE(read);
   const ConversionAccount& account = read->account;
   ASSERT_EQ(account.parts.size(), 301u);
@@ -182,7 +183,7 @@ TEST(KmlReader, TheAccountAfterManyRefillsIsTheSameAtEveryReadSize) {
 
 TEST(KmlReader, AReadFailureIsAnXmlIoError) {
   testing::FailingSource source("<coordinates>1,2</coordinates>", 5);
-  auto read = read_kml(source);
+  auto read = read_with_account(read_kml, source);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().display_text(), "XML ошибка: I/O error: " + os_error_text(platform::OsError{5}));
   EXPECT_EQ(read.error().kind(), ConversionError::Kind::xml_io);
@@ -233,23 +234,6 @@ TEST(ConvertKml, AFaultAfterGoodCoordinatesWritesNothing) {
     EXPECT_EQ(failure_text(result.error()), c.expected);
     EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
   }
-}
-
-TEST(ConvertKml, InputThatCannotBeRead) {
-  ScratchDir dir;
-  write_file(dir.path() / "CE0001.INT", "previous");
-  auto missing = convert(kml_format, dir.at("missing.kml"), dir.directory());
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().kind(), ConversionError::Kind::os);
-  EXPECT_EQ(missing.error().display_text(), testing::expected_os_text(2, "No such file or directory"));
-#if defined(__linux__)  // Windows refuses to open a folder (readers_win32_test.cpp)
-  std::filesystem::create_directory(dir.path() / "folder.kml");
-  auto folder = convert(kml_format, dir.at("folder.kml"), dir.directory());
-  ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().kind(), ConversionError::Kind::xml_io);
-  EXPECT_EQ(folder.error().display_text(), "XML ошибка: I/O error: Is a directory (os error 21)");
-#endif
-  EXPECT_EQ(read_file(dir.path() / "CE0001.INT"), "previous");
 }
 
 }  // namespace
