@@ -21,7 +21,10 @@ Expected<std::size_t, platform::OsError> Utf16Source::read(std::span<std::byte> 
       spill_begin_ += n;
       return n;
     }
-    if (fault_ != Fault::none) return unexpected(platform::OsError{});
+    if (found_ != Fault::none) {
+      fault_ = found_;
+      return unexpected(platform::OsError{});
+    }
     if (into.size() < spill_.size()) {
       spill_begin_ = 0;
       spill_end_ = transcode(spill_);
@@ -29,7 +32,7 @@ Expected<std::size_t, platform::OsError> Utf16Source::read(std::span<std::byte> 
     } else if (const std::size_t written = transcode({out, into.size()}); written != 0) {
       return written;
     }
-    if (fault_ != Fault::none) continue;
+    if (found_ != Fault::none) continue;
     if (raw_ended_) {
       if (begin_ == end_) return 0;
       fault_at_end();
@@ -45,7 +48,7 @@ std::size_t Utf16Source::transcode(std::span<char> into) {
       utf16_to_utf8(std::string_view(input_.get() + begin_, end_ - begin_), order_, into);
   begin_ += done.read;
   if (done.stop == Utf16Stop::unpaired_surrogate) {
-    fault_ = Fault::unpaired_surrogate;
+    found_ = Fault::unpaired_surrogate;
     fault_unit_ = done.unit;
   }
   return done.written;
@@ -68,10 +71,10 @@ Expected<std::size_t, platform::OsError> Utf16Source::read_raw() {
 // (any other unit would have been transcoded, a lone low one named at once).
 void Utf16Source::fault_at_end() {
   if (end_ - begin_ == 1) {
-    fault_ = Fault::odd_byte;
+    found_ = Fault::odd_byte;
     return;
   }
-  fault_ = Fault::unpaired_surrogate;
+  found_ = Fault::unpaired_surrogate;
   fault_unit_ = utf16_unit(input_.get() + begin_, order_);
 }
 

@@ -17,7 +17,8 @@ namespace quorvela {
 
 class Utf16Source final : public ByteSource {
  public:
-  // What a failed read found wrong with the text, when it was not the input's source that failed.
+  // What the failed read found wrong with the text, when it was not the input's source that
+  // failed; none until such a read has been returned.
   enum class Fault {
     none,
     unpaired_surrogate,  // half of a surrogate pair without the other half
@@ -56,7 +57,8 @@ class Utf16Source final : public ByteSource {
   std::array<char, 4> spill_{};
   std::size_t spill_begin_ = 0;
   std::size_t spill_end_ = 0;
-  // Found while transcoding; the reads fail once the bytes before it are served.
+  // Found while transcoding; the reads fail with it once the bytes before it are served.
+  Fault found_ = Fault::none;
   Fault fault_ = Fault::none;
   std::uint16_t fault_unit_ = 0;
 };

@@ -204,6 +204,17 @@ TEST(Utf16Input, ADamagedUtf16TextIsNamedWhereItIs) {
             "Ошибка: XML ошибка: неверный UTF-16: суррогат DC00 без пары");
 }
 
+// A fault further on, in the same block of the transcoding, changes nothing before it: the
+// places noted and an error of the document before it stand as in its UTF-8 form.
+TEST(Utf16Input, AFaultFurtherOnLeavesWhatComesBeforeIt) {
+  using namespace std::string_literals;
+  const std::string doc = "<Zones>\n<Zone lat='x' lon='2'/>\n<Zone lat='1' lon='2'/></b>\n";
+  const Outcome got = read_utf16(xml_format, utf16_copy(doc, le) + "\x00\xDC"s);
+  EXPECT_EQ(got, read_bytes(xml_format, std::string(utf8_mark) + doc));
+  EXPECT_NE(got.account.find("[2:<Zone lat='x' lon='2'/>]"), std::string::npos) << got.account;
+  EXPECT_NE(got.account.find("stop: 3:28 Expecting </Zones> found </b>"), std::string::npos) << got.account;
+}
+
 // The mark decides: a declaration that says otherwise is not read, as no declaration is.
 TEST(Utf16Input, TheByteOrderMarkDecidesWhateverTheDeclarationSays) {
   for (const char* declared : {"UTF-8", "windows-1251", "UTF-16BE"}) {
