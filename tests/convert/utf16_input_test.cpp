@@ -243,7 +243,8 @@ TEST(Utf16Input, AKmzEntryInUtf16ReadsAsItsUtf8Form) {
 // TXT is UTF-8 only: a UTF-16 one fails as any text that is not UTF-8 does.
 TEST(Utf16Input, TxtStaysUtf8Only) {
   for (const Utf16Order order : {le, be}) {
-    MemorySource source(utf16_copy("37.617778,55.755826\n30.5,60.25\n", order));
+    const std::string copy = utf16_copy("37.617778,55.755826\n30.5,60.25\n", order);
+    MemorySource source(copy);
     const ReadResult read = read_txt(source);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind(), ConversionError::Kind::invalid_utf8);
