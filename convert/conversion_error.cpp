@@ -46,6 +46,14 @@ std::string around_byte(std::string before, unsigned char byte, std::string_view
   return before;
 }
 
+// A UTF-16 unit as four capital hexadecimal digits, as character tables write it: "D83D".
+std::string hex_unit(std::uint16_t unit) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[unit >> shift & 0xF]);
+  return out;
+}
+
 }  // namespace
 
 ConversionError ConversionError::from_os(platform::OsError error) {
@@ -138,6 +146,8 @@ std::string xml_error_text(const XmlError& error) {
           "Only Comment (`--`), CDATA (`[CDATA[`) and DOCTYPE (`DOCTYPE`) nodes can start with a '!', but symbol `",
           error.symbol, "` found");
     case XmlErrorKind::empty_doctype: return "DOCTYPE declaration must not be empty";
+    case XmlErrorKind::utf16_unpaired_surrogate: return "неверный UTF-16: суррогат " + hex_unit(error.code_unit) + " без пары";
+    case XmlErrorKind::utf16_odd_byte: return "неверный UTF-16: последний символ оборван (нечётное число байт)";
   }
   return "unknown XML error";
 }

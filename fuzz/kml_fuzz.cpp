@@ -4,6 +4,7 @@
 // document's own earlier error), never a success. Then the bytes as the text of one
 // coordinates element: the tuples, counts and the account's one part and rejected tuples must
 // be those of a byte-at-a-time model of the tuple rule, whatever the text's length and alignment.
+// And UTF-8 bytes saved in UTF-16 read as they do.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "fuzz/kml_parts_model.h"
 #include "fuzz/reader_result.h"
 #include "fuzz/tuple_model.h"
+#include "tests/support/utf16_copy.h"
 
 namespace {
 
@@ -104,6 +106,20 @@ void check_parts_against_built_document(std::string_view bytes) {
   require(account.names.size() == model.names.size(), "a built document has another number of names", model.text);
 }
 
+// UTF-8 bytes saved in UTF-16, in either order, read as their UTF-8 form with its mark.
+void check_utf16_copies(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return;
+  const std::string marked = "\xEF\xBB\xBF" + std::string(bytes);
+  MemorySource utf8_source(marked);
+  const auto utf8 = read(utf8_source);
+  for (const Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+    const std::string copy = testing::utf16_copy(bytes, order);
+    MemorySource source(copy);
+    const auto utf16 = read(source);
+    require(utf16 == utf8, "a UTF-16 copy reads otherwise than its UTF-8 form", utf16.status + " / " + utf8.status);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -127,5 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_tuples_against_model(bytes);
   check_parts_against_built_document(bytes);
+  check_utf16_copies(bytes);
   return 0;
 }

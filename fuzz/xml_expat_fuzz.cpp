@@ -17,10 +17,10 @@
 // - A processing instruction ends at the first ">" for the reader, which then requires the "?"
 //   before it, while expat reads on to "?>"; so a ">" inside one is an error for the reader.
 //   Such documents are not compared.
-// - UTF-16: expat follows a byte order mark, and without one takes a document starting "<" NUL
-//   or NUL "<" (any NUL among its first two bytes) as UTF-16, even when told the input is UTF-8; the reader
-//   takes the bytes as they are (so a UTF-16 document yields no names that match). Not compared:
-//   a UTF-8 document cannot start so, since NUL is no XML character.
+// - UTF-16: both follow a byte order mark. Without one, expat takes any document with a NUL
+//   among its first two bytes as UTF-16, even when told the input is UTF-8, the reader only one
+//   that starts with "<" and a printable ASCII character in 2-byte units. What expat alone reads
+//   as UTF-16 is not compared: a UTF-8 document cannot start so, since NUL is no XML character.
 // - A document type: the reader passes over it whole and defines no entities, so documents
 //   with one are not compared.
 // What expat rejects and the reader takes, by design, never reaches the comparison: comments
@@ -38,6 +38,7 @@
 
 #include "convert/byte_source.h"
 #include "convert/conversion_error.h"
+#include "convert/text/utf16.h"
 #include "convert/xml/pull_reader.h"
 #include "convert/xml/unescape.h"
 #include "fuzz/fuzz_check.h"
@@ -233,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReaderRun ours = read_with_pull_reader(bytes);  // runs on every input: no crash, no hang
   const ExpatRun theirs = read_with_expat(bytes);
   if (!theirs.accepted || theirs.doctype) return 0;
-  if (read_as_utf16_by_expat(bytes)) return 0;
+  if (read_as_utf16_by_expat(bytes) && !quorvela::utf16_order_at_start(bytes)) return 0;
   if (!ours.ended && ours.declaration_error && has_gt_inside_processing_instruction(bytes)) return 0;
   require(ours.ended, "the reader fails on a document expat takes", ours.error);
   require(ours.unescape_error.empty(), "the unescape rejects a text expat takes", ours.unescape_error);

@@ -38,7 +38,7 @@ XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent
 }  // namespace
 
 XmlPullReader::XmlPullReader(ByteSource& source, XmlPlaces places)
-    : source_(source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)), places_(places) {
+    : source_(&source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)), places_(places) {
   window_[0] = '>';
 }
 
@@ -51,13 +51,20 @@ XmlError XmlPullReader::failure(XmlErrorKind kind) const {
 
 XmlError XmlPullReader::eof_or_io(Fill fill, XmlErrorKind eof_error) const {
   if (fill != Fill::failed) return failure(eof_error);
+  if (utf16_failed()) {
+    const bool odd = utf16_->fault() == Utf16Source::Fault::odd_byte;
+    XmlError error = failure(odd ? XmlErrorKind::utf16_odd_byte : XmlErrorKind::utf16_unpaired_surrogate);
+    error.code_unit = utf16_->fault_unit();
+    return error;
+  }
   XmlError error = failure(XmlErrorKind::io);
   error.os_error = last_os_error_;
   return error;
 }
 
 TextPlace XmlPullReader::place() const {
-  const std::string_view read(window_.get(), pos_);
+  // The bytes of the window are all those served before the fault.
+  const std::string_view read(window_.get(), utf16_failed() ? end_ : pos_);
   if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(read), 0};
   return place_after(dropped_end_, read);
 }
@@ -76,6 +83,17 @@ void XmlPullReader::note_dropped(std::size_t n) {
   } else {
     dropped_end_ = place_after(dropped_end_, dropped);
   }
+}
+
+// Only at the start, before anything has been taken from the window. The UTF-8 form keeps the
+// byte order mark, which the start then skips as it skips any UTF-8 one.
+XmlPullReader::Fill XmlPullReader::read_as_utf16(Utf16Order order) {
+  const std::string_view started(window_.get() + pos_, available());
+  utf16_ = std::make_unique<Utf16Source>(*source_, order, started, source_ended_);
+  source_ = utf16_.get();
+  pos_ = end_ = 0;
+  source_ended_ = false;
+  return ensure(3);
 }
 
 XmlPullReader::Fill XmlPullReader::refill() {
@@ -102,7 +120,7 @@ XmlPullReader::Fill XmlPullReader::fill_to(std::size_t n) {
       end_ -= pos_;
       pos_ = 0;
     }
-    auto got = source_.read({reinterpret_cast<std::byte*>(window_.get()) + end_, read_buffer_size - end_});
+    auto got = source_->read({reinterpret_cast<std::byte*>(window_.get()) + end_, read_buffer_size - end_});
     if (!got) {
       last_os_error_ = got.error();
       return Fill::failed;
@@ -126,9 +144,13 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_event(std::string& buffer) {
 
 Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
   if (at_start_) {
-    const Fill fill = ensure(3);
+    Fill fill = ensure(utf16_signature_size);
     if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
     at_start_ = false;
+    if (const auto order = utf16_order_at_start(std::string_view(window_.get() + pos_, available()))) {
+      fill = read_as_utf16(*order);
+      if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
+    }
     if (available() >= 3 && std::memcmp(window_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
   }
   for (;;) {

@@ -2,6 +2,7 @@
 // buffer through a fixed 8,192-byte window. Self-closing tags are not expanded, text is trimmed
 // of space/tab/CR/LF, end-tag names are checked against the open elements, comments are not
 // checked for "--". After an error or the end of the input every read reports end of file.
+// An input whose first bytes show UTF-16 is read as its UTF-8 form.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "convert/expected.h"
 #include "convert/platform/file.h"
 #include "convert/text/line_feeds.h"
+#include "convert/utf16_source.h"
 #include "convert/xml/xml_error.h"
 
 namespace quorvela {
@@ -77,7 +79,8 @@ class XmlPullReader {
 
   // Where the reader stands in the input: just after the last event read, or where the error
   // it returned was found. Counted from the window on each call, so for the few places noted.
-  // With XmlPlaces::lines its column is 0.
+  // With XmlPlaces::lines its column is 0. A UTF-16 input counts in characters all the same, and
+  // a fault in its text stands just after the last good character.
   TextPlace place() const;
 
   // The open elements, outermost first: depth() of them, the innermost one last.
@@ -124,8 +127,13 @@ class XmlPullReader {
   XmlError eof_or_io(Fill fill, XmlErrorKind eof_error) const;
   // Notes the lines of the first n bytes of the window, before they are dropped.
   void note_dropped(std::size_t n);
+  // Puts the transcoding in front of the source, the window's bytes (the input's first) given
+  // to it, and fills the window again.
+  Fill read_as_utf16(Utf16Order order);
+  bool utf16_failed() const { return utf16_ && utf16_->fault() != Utf16Source::Fault::none; }
 
-  ByteSource& source_;
+  ByteSource* source_;
+  std::unique_ptr<Utf16Source> utf16_;  // in front of the input when it is UTF-16
   // read_buffer_size bytes, one for the sentinel, and a block's worth that the 16-byte scans may
   // load past the sentinel (they never use those bytes).
   std::unique_ptr<char[]> window_;

@@ -19,6 +19,8 @@ enum class XmlErrorKind {
   end_tag_mismatch,    // an end tag that does not close the innermost open element
   bad_bang,            // "<!" followed by anything but "-", "[", "D", "d"
   empty_doctype,       // "<!DOCTYPE" with only white space before its ">"
+  utf16_unpaired_surrogate,  // a UTF-16 input with half of a surrogate pair alone
+  utf16_odd_byte,            // a UTF-16 input ending halfway through a unit
 };
 
 // Its text is xml_error_text's (convert/conversion_error.h).
@@ -29,6 +31,7 @@ struct XmlError {
   std::string expected_name;     // end_tag_mismatch: the open element ("" when none was open)
   std::string found_name;        // end_tag_mismatch: the name in the end tag
   unsigned char symbol = 0;      // bad_bang: the byte after "<!"
+  std::uint16_t code_unit = 0;   // utf16_unpaired_surrogate: the surrogate
 
   bool is_io() const { return kind == XmlErrorKind::io; }
 };

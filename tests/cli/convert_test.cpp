@@ -13,6 +13,7 @@
 #include "tests/support/os_text.h"
 #include "tests/support/records.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/utf16_copy.h"
 #include "tests/support/zip_builder.h"
 
 namespace quorvela::testing {
@@ -133,6 +134,33 @@ TEST(ConvertKmz, RealArchiveInACyrillicFolder) {
   EXPECT_EQ(from_kmz.out, from_kml.out);
   EXPECT_EQ(from_kmz.out, "Успешно: 20 точек записано, 0 ошибок, 160 байт -> CE0001.INT\n");
   EXPECT_EQ(hex(read_file("CE0001.INT")), hex(kml_output));
+}
+
+// Saved as "Unicode" by a Windows editor: the same status text and bytes as the UTF-8 file; a
+// damaged one fails and keeps the previous file.
+TEST(Convert, Utf16FilesConvertAsTheirUtf8Form) {
+  using namespace std::string_literals;
+  const std::string kml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml><Placemark><name>Зона</name>"
+                          "<coordinates>37.6,55.7 name 1,2,3</coordinates></Placemark></kml>";
+  const std::string zones = "<Zones><Zone lat=\"1\" lon=\"2\"/>\n<Зона/><Zone lat=\"3\" lon=\"4\"/></Zones>";
+  const std::string kml_records = file_of_records({{55700000, 37600000}, {2000000, 1000000}});
+  const ConvertCase cases[] = {
+      {"zone-le.kml", utf16_copy(kml, Utf16Order::little_endian),
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records},
+      {"zone-be.kml", utf16_copy(kml, Utf16Order::big_endian),
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records},
+      {"zone.kmz", make_zip({{.name = "doc.kml", .content = utf16_copy(kml, Utf16Order::little_endian)}}),
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records},
+      {"zones.xml", utf16_copy(zones, Utf16Order::little_endian), "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
+       file_of_records({{1000000, 2000000}, {3000000, 4000000}})},
+      {"cut.kml", utf16_copy(kml, Utf16Order::little_endian) + "\n"s, "",
+       "Ошибка: XML ошибка: неверный UTF-16: последний символ оборван (нечётное число байт)", ""},
+      {"cut.xml", utf16_copy(zones, Utf16Order::big_endian) + "\xDC\x00"s, "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
+       file_of_records({{1000000, 2000000}, {3000000, 4000000}}),
+       "предупреждение: чтение прервано на строке 2, столбце 39: записаны только зоны до неё (неверный UTF-16: суррогат DC00 "
+       "без пары)\n"},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
 }
 
 TEST(Convert, MissingInputKeepsThePreviousFile) {

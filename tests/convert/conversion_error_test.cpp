@@ -21,6 +21,12 @@ XmlError xml_error(XmlErrorKind kind, platform::OsError os = {}) {
   return error;
 }
 
+XmlError unpaired_surrogate(std::uint16_t unit) {
+  XmlError error = xml_error(XmlErrorKind::utf16_unpaired_surrogate);
+  error.code_unit = unit;
+  return error;
+}
+
 UnescapeError unescape_error(UnescapeErrorKind kind) {
   UnescapeError error;
   error.kind = kind;
@@ -43,6 +49,10 @@ TEST(ConversionError, EveryKindWithItsText) {
       {ConversionError::from_xml(xml_error(XmlErrorKind::eof_in_element)), Kind::xml,
        "XML ошибка: Unexpected EOF during reading Element"},
       {ConversionError::from_xml(xml_error(XmlErrorKind::io, {EIO})), Kind::xml_io, "XML ошибка: I/O error: " + io},
+      {ConversionError::from_xml(unpaired_surrogate(0xD83D)), Kind::xml, "XML ошибка: неверный UTF-16: суррогат D83D без пары"},
+      {ConversionError::from_xml(unpaired_surrogate(0xDC0A)), Kind::xml, "XML ошибка: неверный UTF-16: суррогат DC0A без пары"},
+      {ConversionError::from_xml(xml_error(XmlErrorKind::utf16_odd_byte)), Kind::xml,
+       "XML ошибка: неверный UTF-16: последний символ оборван (нечётное число байт)"},
       {ConversionError::from_unescape(unescape_error(UnescapeErrorKind::decimal_too_long)), Kind::unescape,
        "Cannot convert decimal to utf8"},
       {ConversionError::from_archive({zip::Fault::os, {EIO}}), Kind::os, io},

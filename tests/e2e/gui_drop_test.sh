@@ -44,6 +44,12 @@ step "   a KMZ archive: the KML inside it"
 dropped green "$kml_bytes" "$data/zone.kmz"
 step "   a broken KML file: the reader's error"
 dropped red "$kml_bytes" "$data/broken.kml"
+step "   XML zones saved in UTF-16 (big-endian, with its mark): as the UTF-8 file"
+{ printf '\xFE\xFF'; iconv -f UTF-8 -t UTF-16BE "$data/zones.xml"; } >"$data/zones-utf16.xml"
+dropped green "$xml_bytes" "$data/zones-utf16.xml"
+step "   a KML file saved in UTF-16 (little-endian, with its mark): as the UTF-8 file"
+{ printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$data/ZONE.KML"; } >"$data/zone-utf16.kml"
+dropped green "$kml_bytes" "$data/zone-utf16.kml"
 
 # frozen_drag EXPECTED_EXIT DRAG_OPTION...: opens the KML dialog, drags points.TXT onto the
 # main window while the dialog holds it, cancels the dialog; nothing may change.

@@ -126,7 +126,7 @@ TEST(KmlReader, WhichTextIsTaken) {
       {"", " | errors=0"},
       {"just some words, no markup", " | errors=0"},
       {"\xEF\xBB\xBF<coordinates>1,2</coordinates>", "2000000,1000000 | errors=0"},
-      {std::string("\xFF\xFE<\0c\0o\0o\0r\0d\0i\0n\0a\0t\0e\0s\0>\0" "1\0,\0" "2\0", 34), " | errors=0"},
+      {std::string("\xFF\xFE<\0c\0o\0o\0r\0d\0i\0n\0a\0t\0e\0s\0>\0" "1\0,\0" "2\0", 34), "2000000,1000000 | errors=0"},  // UTF-16
   };
   for (const auto& c : cases) EXPECT_EQ(kml(c.input), c.expected) << c.input;
 }

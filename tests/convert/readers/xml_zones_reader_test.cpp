@@ -53,7 +53,7 @@ TEST(XmlZones, WhereZonesStand) {
       {"<Zone lat='1' lon='2'/> text <Zone lat='3' lon='4'/>", "1000000,2000000;3000000,4000000"},
       {"<a><Zone lat='1' lon='2'/><b><Zone lat='3' lon='4'/>", "1000000,2000000;3000000,4000000"},
       {"\xEF\xBB\xBF<Zone lat='1' lon='2'/>", "1000000,2000000"},
-      {std::string("\xFF\xFE<\0Z\0o\0n\0e\0 \0l\0a\0t\0=\0'\0" "1\0'\0 \0l\0o\0n\0=\0'\0" "2\0'\0/\0>\0", 48), ""},
+      {std::string("\xFF\xFE<\0Z\0o\0n\0e\0 \0l\0a\0t\0=\0'\0" "1\0'\0 \0l\0o\0n\0=\0'\0" "2\0'\0/\0>\0", 48), "1000000,2000000"},  // UTF-16
       {"", ""},
       {"plain words, no markup", ""},
       {std::string("\x00\x01\x02\xFF\xFE binary \x89PNG", 17), ""},
