@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -80,8 +81,12 @@ int ZCALLBACK error_of_source(voidpf opaque, voidpf) { return state_of(opaque).r
 
 // A failed read is the cause of whatever minizip then reports (it calls some of them damage);
 // UNZ_ERRNO without one is a read that came short: the archive ends before what it points to.
+// Memory that zlib (Z_MEM_ERROR) or minizip (UNZ_INTERNALERROR, its failed allocations) was
+// refused is thrown as new would throw it, so that the conversion fails as out of memory, the
+// same in every form, and not as a damaged archive.
 ArchiveError error_for(const State& state, int code) {
   if (state.read_error) return ArchiveError{Fault::os, *state.read_error};
+  if (code == Z_MEM_ERROR || code == UNZ_INTERNALERROR) throw std::bad_alloc();
   if (code == UNZ_CRCERROR) return ArchiveError{Fault::crc_mismatch};
   return ArchiveError{Fault::not_zip_or_damaged};
 }
