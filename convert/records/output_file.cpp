@@ -29,6 +29,13 @@ void discard_partial_output(platform::File& file, const std::string& path) {
   (void)platform::remove_file(path);
 }
 
+// A file whose close failed may not hold all that was written; it is removed, or, where the
+// removal is refused, emptied by opening it anew, so that nothing is left to mistake for records.
+void discard_closed_output(const std::string& path) {
+  if (platform::remove_file(path)) return;
+  if (auto reopened = platform::create_or_truncate(path)) (void)reopened->close();
+}
+
 }  // namespace
 
 std::string output_file_path(std::string_view directory) {
@@ -62,7 +69,7 @@ Expected<std::uint64_t, RecordFileError> write_output_file(PointBuffer buffer, s
   // all be on disk, so that is a failure too.
   auto closed = file.close();
   if (!closed) {
-    (void)platform::remove_file(path);
+    discard_closed_output(path);
     return unexpected(RecordFileError::from_os(closed.error()));
   }
   return *size;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -19,7 +20,7 @@ struct Archive::State {
   explicit State(RandomAccessSource& input) : source(input) {}
   RandomAccessSource& source;
   std::uint64_t position = 0;
-  std::optional<platform::OsError> read_error;  // the last failed read, for UNZ_ERRNO
+  std::optional<platform::OsError> read_error;  // the first failed read, for UNZ_ERRNO
   unzFile handle = nullptr;
 };
 
@@ -35,8 +36,12 @@ voidpf ZCALLBACK open_source(voidpf opaque, const void*, int mode) {
   return opaque;
 }
 
+// A read that failed once fails every later one. minizip passes over some failures (its search
+// for a Zip64 end, the first entry it reads while opening) and reads the same bytes again, which
+// would hide the fault and leave a stale error behind for a later, unrelated one.
 uLong ZCALLBACK read_source(voidpf opaque, voidpf, void* buffer, uLong size) {
   State& state = state_of(opaque);
+  if (state.read_error) return 0;
   auto* bytes = static_cast<std::byte*>(buffer);
   uLong done = 0;
   while (done < size) {  // a file may give fewer bytes than asked before its end
@@ -76,8 +81,12 @@ int ZCALLBACK error_of_source(voidpf opaque, voidpf) { return state_of(opaque).r
 
 // A failed read is the cause of whatever minizip then reports (it calls some of them damage);
 // UNZ_ERRNO without one is a read that came short: the archive ends before what it points to.
+// Memory that zlib (Z_MEM_ERROR) or minizip (UNZ_INTERNALERROR, its failed allocations) was
+// refused is thrown as new would throw it, so that the conversion fails as out of memory, the
+// same in every form, and not as a damaged archive.
 ArchiveError error_for(const State& state, int code) {
   if (state.read_error) return ArchiveError{Fault::os, *state.read_error};
+  if (code == Z_MEM_ERROR || code == UNZ_INTERNALERROR) throw std::bad_alloc();
   if (code == UNZ_CRCERROR) return ArchiveError{Fault::crc_mismatch};
   return ArchiveError{Fault::not_zip_or_damaged};
 }
@@ -153,7 +162,6 @@ Expected<std::unique_ptr<EntryStream>, ArchiveError> Archive::open_current(const
   // Without a password minizip would hand out the encrypted bytes as they are.
   if (info.encrypted) return unexpected(ArchiveError{Fault::encrypted});
   if (!info.supported_method) return unexpected(ArchiveError{Fault::unsupported_method});
-  state_->read_error.reset();
   const int code = unzOpenCurrentFile(state_->handle);
   if (code != UNZ_OK) return unexpected(error_for(*state_, code));
   return std::make_unique<EntryStream>(*state_, info.uncompressed_size);

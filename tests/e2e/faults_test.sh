@@ -231,6 +231,19 @@ case "$case_name" in
     expect_failure "Input/output error (os error 5)"
     expect_no_output
     ;;
+  close_eio_unlink_refused)
+    # A close that fails may have lost delayed writes; when the removal is refused as well, the
+    # file is emptied, so no records are left that may not be all there.
+    need_strace
+    make_inputs
+    keep_previous
+    # -C names the output by the same full path that -P is given (a path-based call matches as written).
+    run env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o /dev/null \
+      -P "$work/CE0001.INT" -e trace=close,unlink -e inject=close:error=EIO:when=1 -e inject=unlink:error=EIO:when=1 \
+      "$cli" convert --format txt -C "$work" points.txt
+    expect_failure "Input/output error (os error 5)"
+    [ ! -s CE0001.INT ] || fail "CE0001.INT left with $(stat -c %s CE0001.INT) bytes"
+    ;;
   write_zero)
     # A write that accepts nothing (the call is not made; the system "returns" 0).
     need_strace

@@ -157,10 +157,10 @@ class FailingRange final : public RandomAccessSource {
 };
 
 TEST(ReadKmz, ReadErrorsOfTheFileAreTheSystems) {
-  // Stored, with the data (from byte 37 on) longer than the kilobyte at the end that minizip
-  // searches for the table of contents.
+  // Stored, with the data (from byte 37 on) longer than the 64 KiB at the end that minizip
+  // searches for the table of contents and a Zip64 end, so that the data is read only as data.
   const std::string archive =
-      make_zip({{.name = "doc.kml", .content = zone + std::string(4000, ' '), .deflate = false}});
+      make_zip({{.name = "doc.kml", .content = zone + std::string(70000, ' '), .deflate = false}});
   const std::string io = testing::expected_os_text(EIO, "Input/output error");
   FailingRange in_data(archive, 100, 101);
   const auto data = read_with_account(read_kmz, in_data);
@@ -172,6 +172,41 @@ TEST(ReadKmz, ReadErrorsOfTheFileAreTheSystems) {
   ASSERT_FALSE(table);
   EXPECT_EQ(table.error().kind(), Kind::os);
   EXPECT_EQ(failure_text(table.error()), "Ошибка: " + io);
+}
+
+// Fails its Nth read with EIO and serves every other one, as a disk with one bad moment does.
+class FailingOnce final : public RandomAccessSource {
+ public:
+  FailingOnce(std::string_view bytes, std::uint64_t failing) : inner_(bytes), failing_(failing) {}
+  std::uint64_t size() const override { return inner_.size(); }
+  Expected<std::size_t, platform::OsError> read_at(std::uint64_t offset, std::span<std::byte> into) override {
+    if (++reads_ == failing_) return unexpected(platform::OsError{EIO});
+    return inner_.read_at(offset, into);
+  }
+  std::uint64_t reads() const { return reads_; }
+
+ private:
+  RandomAccessMemory inner_;
+  std::uint64_t failing_;
+  std::uint64_t reads_ = 0;
+};
+
+// minizip passes over some failed reads (its search for a Zip64 end, the first entry it reads
+// while opening) and reads the same bytes again; the failure must not vanish there. Whichever
+// read fails, the archive fails with the system's error and gives no records.
+TEST(ReadKmz, EveryFailedReadFailsTheArchive) {
+  const std::string archive = make_zip({{.name = "files/readme.txt", .content = "Две части.\n"},
+                                        {.name = "doc.kml", .content = zone + std::string(3000, ' ')}});
+  FailingOnce clean(archive, 0);
+  ASSERT_TRUE(read_with_account(read_kmz, clean));
+  const std::string io = testing::expected_os_text(EIO, "Input/output error");
+  for (std::uint64_t n = 1; n <= clean.reads(); ++n) {
+    FailingOnce source(archive, n);
+    const auto read = read_with_account(read_kmz, source);
+    ASSERT_FALSE(read) << "read " << n << " of " << clean.reads() << " failed unseen";
+    const std::string text = failure_text(read.error());
+    EXPECT_TRUE(text == "Ошибка: " + io || text == "Ошибка: XML ошибка: I/O error: " + io) << "read " << n << ": " << text;
+  }
 }
 
 TEST(IsKmlEntryName, EndsInDotKmlInAnyCase) {
