@@ -57,7 +57,7 @@ ReadResult read_txt(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
     // The first piece, the longitude, decides the error when both are bad.
     ScaledPair pair;
     if (!read_pair(longitude_text, latitude_text, truncate_to_micro_degrees, pair)) {
-      return unexpected(ConversionError::from_float(pair.error));
+      return unexpected(ConversionError::from_float(pair.error).on_line(lines.line_number()));
     }
     points.append(pair.latitude, pair.longitude);
   }
