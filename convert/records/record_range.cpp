@@ -35,9 +35,9 @@ bool swappable(PointRecord r) { return !beyond({r.longitude, r.latitude}); }
 void count_beyond(std::span<const std::byte> records, RecordRange& range) {
   for (std::size_t at = 0; at + PointRecord::size <= records.size(); at += PointRecord::size) {
     const PointRecord r = decode_record(records.data() + at);
-    if (!beyond(r)) continue;
-    ++range.beyond;
-    range.swappable += swappable(r) ? 1 : 0;
+    const bool out = beyond(r);
+    range.beyond += out ? 1 : 0;
+    range.swappable += out && swappable(r) ? 1 : 0;
   }
 }
 
