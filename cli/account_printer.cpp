@@ -6,6 +6,7 @@
 
 #include "convert/account/account_text.h"
 #include "convert/number/degrees_text.h"
+#include "convert/status_text.h"
 
 namespace quorvela::cli {
 namespace {
@@ -52,11 +53,17 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
+// ": записи 3–7 (5)", or of a single record ": запись 3".
+std::string records_text(const RecordPart& part) {
+  if (part.count == 1) return ": запись " + std::to_string(part.first + 1);
+  return ": записи " + std::to_string(part.first + 1) + "–" + std::to_string(part.first + part.count) + " (" +
+         std::to_string(part.count) + ")";
+}
+
 std::string part_line(const ConversionAccount& account, const RecordPart& part, std::size_t index) {
   std::string line = "  " + std::to_string(index + 1) + ". " + std::string(part_shape_text(part.shape));
   if (const std::string_view name = account.name_of(part); !name.empty()) line += " «" + one_line(std::string(name)) + "»";
-  line += ": записи " + std::to_string(part.first + 1) + "–" + std::to_string(part.first + part.count) + " (" +
-          std::to_string(part.count) + ")";
+  line += records_text(part);
   if (part.rejected != 0) line += ", отброшено " + std::to_string(part.rejected);
   return line + "\n";
 }
@@ -148,6 +155,16 @@ std::string account_json(const ConversionSummary& summary) {
   const std::vector<std::string> warnings = account_warnings(account);
   for (std::size_t i = 0; i < warnings.size(); ++i) json += (i != 0 ? "," : "") + json_string(warnings[i]);
   return json + "]}\n";
+}
+
+std::string failure_line(const ConversionError& error) {
+  if (error.line() == 0) return failure_text(error) + "\n";
+  return failure_text("строка " + std::to_string(error.line()) + ": " + error.display_text()) + "\n";
+}
+
+std::string failure_json(const ConversionError& error) {
+  return "{\"error\":" + json_string(error.display_text()) +
+         ",\"line\":" + (error.line() == 0 ? std::string("null") : std::to_string(error.line())) + "}\n";
 }
 
 }  // namespace quorvela::cli

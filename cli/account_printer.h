@@ -17,4 +17,11 @@ std::string account_text(const ConversionSummary& summary);
 // The same as one JSON object, for scripts.
 std::string account_json(const ConversionSummary& summary);
 
+// A failed reading as `inspect` prints it: "Ошибка: ", the line when the reader names it
+// ("строка 3: "), and the failure's text.
+std::string failure_line(const ConversionError& error);
+
+// The same as a JSON object: {"error":"invalid float literal","line":3}, "line" null when not named.
+std::string failure_json(const ConversionError& error);
+
 }  // namespace quorvela::cli

@@ -14,8 +14,9 @@ int run_inspect(const InspectRequest& request) {
   const InputFormat& format = **chosen;
   const ConversionResult result = inspect(format, request.input);
   if (!result) {
-    write_err(failure_text(result.error()) + "\n");
-    return exit_failure;
+    if (request.as_json) write_out(failure_json(result.error()));
+    write_err(failure_line(result.error()));
+    return finish_out(exit_failure);
   }
   write_out(request.as_json ? account_json(*result) : account_text(*result));
   return finish_out(exit_success);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "convert/number/parse_decimal.h"
 #include "convert/platform/file.h"
@@ -53,6 +54,14 @@ class ConversionError {
   Kind kind() const { return kind_; }
   std::string display_text() const;
 
+  // The input's line the failure stands on, when the reader names it (0 when not). Not in the
+  // display text, which stays as it is; `inspect` shows it beside.
+  ConversionError on_line(std::uint64_t line) && {
+    line_ = line;
+    return std::move(*this);
+  }
+  std::uint64_t line() const { return line_; }
+
  private:
   explicit ConversionError(Kind kind) : kind_(kind) {}
 
@@ -61,6 +70,7 @@ class ConversionError {
   std::uint64_t size_ = 0;    // torn_size
   XmlError xml_{};            // xml, xml_io
   UnescapeError unescape_{};  // unescape
+  std::uint64_t line_ = 0;
 };
 
 // The system's message for the code, then " (os error N)".

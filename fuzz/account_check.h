@@ -42,7 +42,11 @@ inline RecordRange plain_range(std::string_view records) {
     range.max_latitude = std::max(range.max_latitude, lat);
     range.min_longitude = std::min(range.min_longitude, lon);
     range.max_longitude = std::max(range.max_longitude, lon);
-    if (lat < -90'000'000 || lat > 90'000'000 || lon < -180'000'000 || lon > 180'000'000) ++range.beyond;
+    if (lat < -90'000'000 || lat > 90'000'000 || lon < -180'000'000 || lon > 180'000'000) {
+      ++range.beyond;
+      // Swapped, the longitude is the latitude.
+      if (lon >= -90'000'000 && lon <= 90'000'000 && lat >= -180'000'000 && lat <= 180'000'000) ++range.swappable;
+    }
   }
   return range;
 }
@@ -68,10 +72,25 @@ inline bool is_capped_of(std::string_view text, std::string_view full) {
   return true;
 }
 
+// Whether `name` is `full` as a name is cut: the whole of it when it fits, else the longest
+// prefix that leaves room within the cap for the "…" after it.
+inline bool is_name_capped_of(std::string_view name, std::string_view full) {
+  constexpr std::string_view ellipsis = "…";
+  if (full.size() <= max_text_bytes) return name == full;
+  if (name.size() < ellipsis.size() || name.substr(name.size() - ellipsis.size()) != ellipsis) return false;
+  const std::string_view kept = name.substr(0, name.size() - ellipsis.size());
+  const std::size_t room = max_text_bytes - ellipsis.size();
+  if (kept.size() > room || full.substr(0, kept.size()) != kept || is_continuation_byte(full[kept.size()])) return false;
+  for (std::size_t at = kept.size() + 1; at <= room; ++at) {
+    if (!is_continuation_byte(full[at])) return false;  // a longer cut was possible
+  }
+  return true;
+}
+
 inline std::string text_of(const RecordRange& r) {
   return std::to_string(r.min_latitude) + ".." + std::to_string(r.max_latitude) + " x " +
          std::to_string(r.min_longitude) + ".." + std::to_string(r.max_longitude) + " beyond " +
-         std::to_string(r.beyond);
+         std::to_string(r.beyond) + " swappable " + std::to_string(r.swappable);
 }
 
 inline std::string text_of(const RecordPart& p) {

@@ -98,7 +98,7 @@ void check_parts_against_built_document(std::string_view bytes) {
     const RecordPart& want = model.parts[i].part;
     ++shapes[static_cast<std::size_t>(want.shape)];
     if (got != want) fuzz::fail("a part differs from the one written", fuzz::text_of(got) + " / " + fuzz::text_of(want) + "\n" + model.text);
-    if (want.name != RecordPart::no_name && !fuzz::is_capped_of(account.name_of(got), model.parts[i].full_name)) {
+    if (want.name != RecordPart::no_name && !fuzz::is_name_capped_of(account.name_of(got), model.parts[i].full_name)) {
       fuzz::fail("a part's name is not its Placemark's cut to the cap", std::string(account.name_of(got)) + "\n" + model.text);
     }
   }

@@ -3,6 +3,7 @@
 // too, field by field, and that account must never disagree with the records); an entry that
 // cannot be taken out never converts; a file failing to read somewhere gives the system's
 // error (or the same result, when the failing part is never read), never a different success.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,21 @@ std::optional<std::string> extract_kml(std::string_view bytes) {
   return content;
 }
 
+// The KML documents after the one read, which the KML reader of that one alone cannot know:
+// counted whole, the first few kept, each a .kml name (unless cut) in UTF-8 within the cap.
+// Returns the result without them, to be compared with the extracted document's.
+fuzz::ReaderResult without_other_documents(fuzz::ReaderResult result) {
+  const OtherDocuments& others = result.account.other_documents;
+  require(others.first.size() == std::min<std::uint64_t>(others.count, OtherDocuments::max_kept_names),
+          "other documents kept otherwise than the first few", std::to_string(others.count));
+  for (const std::string& name : others.first) {
+    require(name.size() <= max_text_bytes && is_valid_utf8(name), "another document's name not capped UTF-8", name);
+    require(name.ends_with("…") || is_kml_entry_name(name), "another document not a .kml", name);
+  }
+  result.account.other_documents = {};
+  return result;
+}
+
 // Reads fail with EIO at one offset of the input.
 class FailingAt final : public RandomAccessSource {
  public:
@@ -80,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto kml = extract_kml(bytes)) {
     MemorySource document(*kml);
-    fuzz::require_same(streamed, outcome(read_with_account(read_kml, document)), "the streamed KML differs from the extracted one");
+    fuzz::require_same(without_other_documents(streamed), outcome(read_with_account(read_kml, document)),
+                       "the streamed KML differs from the extracted one");
     if (streamed.ok) {
       fuzz::check_account(streamed.account, streamed.records, streamed.rejected, fuzz::AccountForm::kml, *kml);
     }

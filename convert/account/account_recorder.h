@@ -21,6 +21,7 @@ class AccountRecorder final : public ReadingSink {
   bool wants_name() const override { return parts_.wants_name(); }
   void placemark_name(std::string_view name) override { parts_.take_name(name, account_); }
   void coordinates_read(PartShape shape, bool in_placemark, std::uint64_t first, std::uint64_t count) override;
+  void other_document(std::string_view name) override { account_.other_documents.add(name); }
   void lines_read(std::uint64_t count) override { account_.line_count = count; }
   void reading_stopped(std::uint64_t line, std::uint64_t column, std::string reason) override {
     account_.stop = ReadingStop{line, column, std::move(reason)};

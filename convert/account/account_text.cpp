@@ -39,6 +39,23 @@ std::string range_warning(std::uint64_t beyond) {
   return "точек за пределами ±90° широты или ±180° долготы: " + std::to_string(beyond);
 }
 
+// Every record beyond the limits would be within them with latitude and longitude swapped: a
+// file written "lat,lon" whose latitudes exceed 90 looks so.
+std::string swapped_hint(const RecordRange& range) {
+  if (range.beyond == 0 || range.swappable != range.beyond) return "";
+  return "; похоже, широта и долгота переставлены";
+}
+
+// "из архива прочитан только первый файл KML, ещё 2 не прочитаны: «b.kml», «c.kml»"; of more
+// than are kept, "и другие" after the names.
+std::string other_documents_warning(const OtherDocuments& others) {
+  std::string text = "из архива прочитан только первый файл KML, ещё " + std::to_string(others.count) + " " +
+                     std::string(plural(others.count, "не прочитан", "не прочитаны", "не прочитаны")) + ": ";
+  for (std::size_t i = 0; i < others.first.size(); ++i) text += (i == 0 ? "«" : ", «") + one_line(others.first[i]) + "»";
+  if (others.count > others.first.size()) text += " и другие";
+  return text;
+}
+
 constexpr std::array<std::string_view, part_shape_count> shape_words{
     "точка", "линия", "внешний контур", "внутренний контур", "другое"};
 
@@ -117,7 +134,8 @@ std::vector<std::string> account_warnings(const ConversionAccount& account) {
     warnings.push_back(passed_warning(account.passed));
   }
   if (account.stop) warnings.push_back(stop_warning(*account.stop));
-  if (account.range.beyond != 0) warnings.push_back(range_warning(account.range.beyond));
+  if (account.range.beyond != 0) warnings.push_back(range_warning(account.range.beyond) + swapped_hint(account.range));
+  if (account.other_documents.count != 0) warnings.push_back(other_documents_warning(account.other_documents));
   return warnings;
 }
 

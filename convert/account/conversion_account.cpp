@@ -11,7 +11,20 @@ std::string capped_text(std::string_view text) {
   return std::string(text.substr(0, size));
 }
 
+std::string capped_name(std::string_view name) {
+  static constexpr std::string_view ellipsis = "…";
+  if (name.size() <= max_text_bytes) return std::string(name);
+  std::size_t size = max_text_bytes - ellipsis.size();
+  while (size != 0 && is_utf8_continuation(name[size])) --size;
+  return std::string(name.substr(0, size)) + std::string(ellipsis);
+}
+
 void PassedItems::keep(std::uint64_t line, std::string_view text) { first.push_back({line, capped_text(text)}); }
+
+void OtherDocuments::add(std::string_view name) {
+  ++count;
+  if (first.size() < max_kept_names) first.push_back(capped_name(name));
+}
 
 std::string_view ConversionAccount::name_of(const RecordPart& part) const {
   return part.name < names.size() ? std::string_view(names[part.name]) : std::string_view();

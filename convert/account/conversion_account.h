@@ -65,9 +65,24 @@ struct ReadingStop {
   friend bool operator==(const ReadingStop&, const ReadingStop&) = default;
 };
 
+// KMZ: the archive's KML documents after the one read, which are not read: how many, and the
+// names of the first max_kept_names.
+struct OtherDocuments {
+  static constexpr std::size_t max_kept_names = 3;
+
+  std::uint64_t count = 0;
+  std::vector<std::string> first;  // capped_name
+
+  void add(std::string_view name);
+
+  friend bool operator==(const OtherDocuments&, const OtherDocuments&) = default;
+};
+
 // Longer names and texts are cut on a UTF-8 character boundary.
 inline constexpr std::size_t max_text_bytes = 64;
 std::string capped_text(std::string_view text);
+// A name so cut ends in "…" within the same cap, so that the operator sees it was cut.
+std::string capped_name(std::string_view name);
 
 struct ConversionAccount {
   static constexpr std::size_t max_kept_parts = 4096;
@@ -77,11 +92,12 @@ struct ConversionAccount {
   std::vector<RecordPart> parts;
   std::uint64_t part_total = 0;
   std::array<std::uint64_t, part_shape_count> parts_of_shape{};
-  std::vector<std::string> names;  // the kept parts' Placemark names, capped
+  std::vector<std::string> names;  // the kept parts' Placemark names, capped_name
 
   PassedItems passed;              // KML tuples, TXT lines or XML zones given no record
   std::uint64_t line_count = 0;    // TXT: the lines of the input
   std::optional<ReadingStop> stop; // XML zones: the malformation reading ended at
+  OtherDocuments other_documents;  // KMZ
   RecordRange range;
 
   std::uint64_t parts_of(PartShape shape) const { return parts_of_shape[static_cast<std::size_t>(shape)]; }

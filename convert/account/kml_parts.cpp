@@ -34,7 +34,7 @@ std::uint32_t KmlParts::name_for_part(ConversionAccount& account) {
 
 void KmlParts::take_name(std::string_view name, ConversionAccount& account) {
   has_name_ = true;
-  name_ = capped_text(name);
+  name_ = capped_name(name);
   // A name after the geometry still names the parts read before it.
   if (first_part_ >= account.parts.size()) return;
   const std::uint32_t slot = name_for_part(account);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "convert/readers/kml_reader.h"
 #include "convert/text/ascii.h"
+#include "convert/text/utf8_lossy.h"
 #include "convert/zip/zip_archive.h"
 
 namespace quorvela {
@@ -20,6 +23,22 @@ constexpr std::uint64_t max_inflate_ratio = 1032;
 std::uint64_t size_hint(const zip::EntryInfo& entry, std::uint64_t archive_size) {
   const std::uint64_t compressed = std::min(entry.compressed_size, archive_size);
   return std::min(entry.uncompressed_size, compressed * max_inflate_ratio);
+}
+
+// Tells the sink of the archive's KML documents after the one read, as only that one is
+// converted. Damage further on in the table of contents ends the list quietly, since the
+// conversion never needed that part; a failed read of the file is a failure like any other.
+std::optional<ConversionError> tell_other_documents(zip::Archive& archive, ReadingSink& sink) {
+  std::string scratch;
+  for (;;) {
+    auto entry = archive.find_next(is_kml_entry_name);
+    if (!entry) {
+      if (entry.error().fault == zip::Fault::os) return ConversionError::from_archive(entry.error());
+      return std::nullopt;
+    }
+    // A name without the archive's UTF-8 flag may be in any code page.
+    sink.other_document(decode_utf8_lossy(entry->name, scratch));
+  }
 }
 
 }  // namespace
@@ -43,6 +62,9 @@ ReadResult read_kmz(RandomAccessSource& source, ReadingSink& sink) {
   // reach that reader only as a placeholder and are named here.
   const auto& fault = (*stream)->fault();
   if (fault && fault->fault != zip::Fault::os) return unexpected(ConversionError::from_archive(*fault));
+  if (!collected) return collected;
+  stream->reset();  // the archive moves on only with no entry open
+  if (auto failure = tell_other_documents(**archive, sink)) return unexpected(std::move(*failure));
   return collected;
 }
 

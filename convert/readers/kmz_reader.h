@@ -1,7 +1,8 @@
 // KMZ to "CE0001.INT": a zip archive whose KML is the first entry of its table of contents
 // with a name ending in ".kml" (any letter case, in any folder), as Google Earth picks it. That
 // entry is inflated as a stream into the KML reader, whose texts the conversion then has. The
-// archive's own faults have texts of their own; nothing is written after any failure.
+// archive's own faults have texts of their own; nothing is written after any failure. The
+// archive's other KML documents are not read; the sink is told their names.
 #pragma once
 
 #include <string_view>

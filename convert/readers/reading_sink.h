@@ -40,6 +40,9 @@ class ReadingSink {
   // [first, first + count); the tuples passed over since the last such text were its own.
   virtual void coordinates_read(PartShape shape, bool in_placemark, std::uint64_t first, std::uint64_t count) = 0;
 
+  // KMZ: another KML document of the archive, after the one read; it is not read.
+  virtual void other_document(std::string_view name) = 0;
+
   // TXT: the number of lines of the whole input.
   virtual void lines_read(std::uint64_t count) = 0;
 

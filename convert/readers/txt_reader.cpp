@@ -23,6 +23,11 @@ constexpr std::uint64_t input_bytes_per_pair = 16;
   sink.passed_over(line, [&] { return lines.line_number(); });
 }
 
+// A number that does not parse, with its line; out of the loop, as it ends the reading.
+[[gnu::noinline, gnu::cold]] ConversionError number_failure(FloatError error, const TextLineReader& lines) {
+  return ConversionError::from_float(error).on_line(lines.line_number());
+}
+
 }  // namespace
 
 ReadResult read_txt(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
@@ -57,7 +62,7 @@ ReadResult read_txt(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
     // The first piece, the longitude, decides the error when both are bad.
     ScaledPair pair;
     if (!read_pair(longitude_text, latitude_text, truncate_to_micro_degrees, pair)) {
-      return unexpected(ConversionError::from_float(pair.error));
+      return unexpected(number_failure(pair.error, lines));
     }
     points.append(pair.latitude, pair.longitude);
   }

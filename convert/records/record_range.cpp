@@ -28,13 +28,17 @@ void add_to_box(RecordRange& range, PointRecord r) {
   range.max_longitude = std::max(range.max_longitude, r.longitude);
 }
 
-// Records beyond the limits, counted only when the box shows there are some: seldom.
-std::uint64_t count_beyond(std::span<const std::byte> records) {
-  std::uint64_t count = 0;
+bool swappable(PointRecord r) { return !beyond({r.longitude, r.latitude}); }
+
+// Records beyond the limits, and those of them within when swapped, counted only when the box
+// shows there are some: seldom.
+void count_beyond(std::span<const std::byte> records, RecordRange& range) {
   for (std::size_t at = 0; at + PointRecord::size <= records.size(); at += PointRecord::size) {
-    count += beyond(decode_record(records.data() + at)) ? 1 : 0;
+    const PointRecord r = decode_record(records.data() + at);
+    const bool out = beyond(r);
+    range.beyond += out ? 1 : 0;
+    range.swappable += out && swappable(r) ? 1 : 0;
   }
-  return count;
 }
 
 #if QUORVELA_SCAN_SSE2
@@ -141,7 +145,7 @@ RecordRange range_of_records(std::span<const std::byte> records) {
     add_to_box(range, decode_record(records.data() + at));
   }
   const bool box_within = !beyond({range.min_latitude, range.min_longitude}) && !beyond({range.max_latitude, range.max_longitude});
-  if (!box_within) range.beyond = count_beyond(records);
+  if (!box_within) count_beyond(records, range);
   return range;
 }
 
@@ -158,6 +162,7 @@ void RecordRangeTally::add(std::span<const std::byte> records) {
   range_.min_longitude = std::min(range_.min_longitude, stretch.min_longitude);
   range_.max_longitude = std::max(range_.max_longitude, stretch.max_longitude);
   range_.beyond += stretch.beyond;
+  range_.swappable += stretch.swappable;
 }
 
 }  // namespace quorvela

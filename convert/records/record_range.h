@@ -18,6 +18,9 @@ struct RecordRange {
   std::int32_t min_longitude = 0;
   std::int32_t max_longitude = 0;
   std::uint64_t beyond = 0;
+  // Of those beyond, the ones that would lie within with latitude and longitude swapped: all of
+  // them, for a file written "lat,lon" whose latitudes exceed 90.
+  std::uint64_t swappable = 0;
 
   friend bool operator==(const RecordRange&, const RecordRange&) = default;
 };

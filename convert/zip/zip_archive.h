@@ -54,6 +54,11 @@ class Archive {
   template <class Predicate>
   Expected<EntryInfo, ArchiveError> find_first(Predicate wanted);
 
+  // Makes the next entry after the current one, in table-of-contents order, that `wanted`
+  // accepts the current one; Fault::no_entry when none is left. No stream may be open.
+  template <class Predicate>
+  Expected<EntryInfo, ArchiveError> find_next(Predicate wanted);
+
   // Opens the current entry for reading. At most one stream is open at a time, and it must be
   // gone before the archive is.
   Expected<std::unique_ptr<EntryStream>, ArchiveError> open_current(const EntryInfo& info);
@@ -100,6 +105,14 @@ class EntryStream final : public ByteSource {
 template <class Predicate>
 Expected<EntryInfo, ArchiveError> Archive::find_first(Predicate wanted) {
   for (auto entry = first_entry(); ; entry = next_entry()) {
+    if (!entry || wanted(std::string_view(entry->name))) return entry;
+  }
+}
+
+template <class Predicate>
+Expected<EntryInfo, ArchiveError> Archive::find_next(Predicate wanted) {
+  for (;;) {
+    auto entry = next_entry();
     if (!entry || wanted(std::string_view(entry->name))) return entry;
   }
 }

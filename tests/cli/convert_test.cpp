@@ -67,7 +67,7 @@ TEST(ConvertTxt, StatusTextAndBytes) {
        "Успешно: 16 байт записано -> CE0001.INT", "",
        file_of_records({{60250000, 30500000}, {151209296, -33868820}}),
        "предупреждение: пропущено строк: 1 (строки 3)\n"
-       "предупреждение: точек за пределами ±90° широты или ±180° долготы: 1\n"},
+       "предупреждение: точек за пределами ±90° широты или ±180° долготы: 1; похоже, широта и долгота переставлены\n"},
       {"empty.txt", "", "Успешно: 0 байт записано -> CE0001.INT", "", ""},
       {"header.txt", "lon,lat\n30.5,60.25\n", "", "Ошибка: invalid float literal", ""},
       {"cut.txt", "30.5,\n", "", "Ошибка: cannot parse float from empty string", ""},
@@ -102,7 +102,8 @@ TEST(ConvertKmz, StatusTextAndBytes) {
        zone_records},
       {"first.kmz",
        make_zip({{.name = "a/first.kml", .content = zone}, {.name = "doc.kml", .content = "<coordinates>1,2</coordinates>"}}),
-       zone_text, "", zone_records},
+       zone_text, "", zone_records,
+       "предупреждение: из архива прочитан только первый файл KML, ещё 1 не прочитан: «doc.kml»\n"},
       {"mismatch.kmz", make_zip({{.name = "doc.kml", .content = "<a></b>"}}), "",
        "Ошибка: XML ошибка: Expecting </a> found </b>", ""},
       {"plain.kmz", zone, "", "Ошибка: файл не является архивом KMZ или повреждён", ""},

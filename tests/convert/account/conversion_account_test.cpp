@@ -109,10 +109,13 @@ TEST(KmlAccount, PartsTheirShapesNamesAndRejectedTuples) {
        "</innerBoundaryIs></Polygon></MultiGeometry></Placemark></kml>",
        "outer 'Два' 0+1 r0; inner 'Два' 1+1 r0; inner 'Два' 2+1 r0", "0",
        "3 части записаны подряд в одну зону\nвнутренние контуры записаны как часть зоны: 2\n"},
-      {"out of range, a name cut at 64 bytes on a character boundary",
-       "<kml><Placemark><name>" + std::string(63, 'a') + "ЖЖ</name><Point><coordinates>200,95 10,-91 1,2"
+      {"a name of 64 bytes is kept whole",
+       "<kml><Placemark><name>" + std::string(60, 'a') + "ЖЖ</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
+       "point '" + std::string(60, 'a') + "ЖЖ' 0+1 r0", "0", ""},
+      {"out of range, a name cut on a character boundary to end in \"…\" within 64 bytes",
+       "<kml><Placemark><name>" + std::string(60, 'a') + "ЖЖЖ</name><Point><coordinates>200,95 10,-91 1,2"
        "</coordinates></Point></Placemark></kml>",
-       "point '" + std::string(63, 'a') + "' 0+3 r0", "0",
+       "point '" + std::string(60, 'a') + "…' 0+3 r0", "0",
        "точек за пределами ±90° широты или ±180° долготы: 2\n"},
   };
   for (const KmlCase& c : cases) {
@@ -155,7 +158,14 @@ TEST(TxtAccount, SkippedLinesAndTheLineCount) {
       {"more than five: the first five are kept", "a\nb\n1,2\nc,d,e\nf\ng\nh\n",
        "6 [1:a] [2:b] [4:c,d,e] [5:f] [6:g]", 7, "пропущено строк: 6 (первые: 1, 2, 4, 5, 6)\n"},
       {"latitudes past 90 from a lat,lon file", "37.61,55.75\n10,95.5\n", "0", 2,
-       "точек за пределами ±90° широты или ±180° долготы: 1\n"},
+       "точек за пределами ±90° широты или ±180° долготы: 1; похоже, широта и долгота переставлены\n"},
+      {"Vladivostok written lat,lon", "43.1,131.9\n43.12,131.88\n43.11,131.95\n", "0", 3,
+       "точек за пределами ±90° широты или ±180° долготы: 3; похоже, широта и долгота переставлены\n"},
+      {"Moscow written lat,lon stays within the limits", "55.75,37.61\n55.76,37.62\n", "0", 2, ""},
+      {"one latitude past 90 that swapped would be a longitude past 180: no hint", "43.1,131.9\n181,95\n", "0", 2,
+       "точек за пределами ±90° широты или ±180° долготы: 2\n"},
+      {"longitudes past 180 alone: no hint", "190,10\n-200,-5\n", "0", 2,
+       "точек за пределами ±90° широты или ±180° долготы: 2\n"},
   };
   for (const LinesCase& c : cases) {
     for (const std::size_t chunk : chunk_sizes) {
@@ -211,11 +221,15 @@ TEST(RecordRange, BoxAndCountBeyondTheLimits) {
   };
   const Case cases[] = {
       {{}, {}},
-      {{{1, 2}}, {1, 1, 2, 2, 0}},
+      {{{1, 2}}, {1, 1, 2, 2, 0, 0}},
       {{{90'000'000, 180'000'000}, {-90'000'000, -180'000'000}, {5, 6}},
-       {-90'000'000, 90'000'000, -180'000'000, 180'000'000, 0}},
+       {-90'000'000, 90'000'000, -180'000'000, 180'000'000, 0, 0}},
+      // Swapped, only the first would be within: its longitude is a latitude, its latitude a longitude.
       {{{90'000'001, 0}, {0, -180'000'001}, {-2'147'483'647 - 1, 2'147'483'647}, {3, 4}, {5, 6}},
-       {-2'147'483'647 - 1, 90'000'001, -180'000'001, 2'147'483'647, 3}},
+       {-2'147'483'647 - 1, 90'000'001, -180'000'001, 2'147'483'647, 3, 1}},
+      // At the limits once swapped, and just past them.
+      {{{180'000'000, -90'000'000}, {-180'000'000, 90'000'000}, {180'000'001, 0}, {100'000'000, 90'000'001}},
+       {-180'000'000, 180'000'001, -90'000'000, 90'000'001, 4, 2}},
   };
   for (const Case& c : cases) {
     PointBuffer buffer;

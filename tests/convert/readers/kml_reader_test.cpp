@@ -173,7 +173,7 @@ TEST(KmlReader, TheAccountAfterManyRefillsIsTheSameAtEveryReadSize) {
   const ConversionAccount& account = read->account;
   ASSERT_EQ(account.parts.size(), 301u);
   EXPECT_EQ(account.parts[99], (RecordPart{198, 2, 1, PartShape::line_string, 99}));
-  EXPECT_EQ(account.name_of(account.parts[99]), std::string(64, 'v'));
+  EXPECT_EQ(account.name_of(account.parts[99]), std::string(61, 'v') + "…");
   EXPECT_EQ(account.parts[300], (RecordPart{600, 1, 0, PartShape::point, 300}));
   EXPECT_EQ(account.name_of(account.parts[300]), "Поздно");
   const std::string fields = testing::account_fields(account);
