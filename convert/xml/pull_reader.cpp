@@ -161,7 +161,10 @@ Expected<XmlEvent, XmlError> XmlPullReader::first_event(std::string& out) {
   }
   auto event = next_event(out);
   if (!marked && event && event->kind == XmlEventKind::declaration) {
-    text_encoding_ = text_encoding_named(declared_encoding(event->content));
+    // A declaration that names no encoding says UTF-8.
+    if (const std::string_view name = declared_encoding(event->content); !name.empty()) {
+      text_encoding_ = text_encoding_named(name);
+    }
   }
   return event;
 }
