@@ -20,6 +20,7 @@
 #include "convert/number/scale.h"
 #include "convert/readers/xml_zones_reader.h"
 #include "convert/records/point_buffer.h"
+#include "convert/text/single_byte.h"
 #include "convert/text/utf8_lossy.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
@@ -83,7 +84,10 @@ ModelZones model_zones(std::string_view bytes) {
     if (lat && lon) {
       points.append(scale_truncated(*lat), scale_truncated(*lon));
     } else if (++model.passed <= PassedItems::max_kept_items) {
-      model.first_passed.push_back({reader.place().line, "<Zone" + std::string(event->content) + "/>"});
+      // In UTF-8 whatever encoding the document declares (convert/text/single_byte.h).
+      std::string decoded;
+      const std::string tag = "<Zone" + std::string(event->content) + "/>";
+      model.first_passed.push_back({reader.place().line, std::string(decode_to_utf8(tag, reader.text_encoding(), decoded))});
     }
   }
   model.records = fuzz::bytes_of(points);

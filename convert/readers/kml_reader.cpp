@@ -14,6 +14,7 @@
 #include "convert/text/byte_classes.h"
 #include "convert/text/byte_scan.h"
 #include "convert/text/line_feeds.h"
+#include "convert/text/single_byte.h"
 #include "convert/text/white_space.h"
 #include "convert/xml/pull_reader.h"
 #include "convert/xml/unescape.h"
@@ -272,9 +273,12 @@ Expected<std::monostate, ConversionError> read_coordinates(const XmlEvent& event
 }
 
 // A name whose references do not unescape names nothing; the conversion does not depend on it.
-void take_name(const XmlEvent& event, std::string& unescaped, KmlTags& tags, ReadingSink& sink) {
-  if (event.kind == XmlEventKind::cdata) return tags.take_name(event.content, sink);
-  auto text = unescape_xml_text(event.content, unescaped);
+// A name in a single-byte encoding is made UTF-8 first: its references are ASCII in any.
+void take_name(const XmlEvent& event, TextEncoding encoding, std::string& unescaped, KmlTags& tags, ReadingSink& sink) {
+  std::string decoded;
+  const std::string_view name = decode_to_utf8(event.content, encoding, decoded);
+  if (event.kind == XmlEventKind::cdata) return tags.take_name(name, sink);
+  auto text = unescape_xml_text(name, unescaped);
   tags.take_name(text ? std::string_view(*text) : std::string_view(), sink);
 }
 
@@ -307,7 +311,7 @@ ReadResult read_kml(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
           if (!read) return unexpected(std::move(read).error());
           coordinates_pending = false;
         } else if (tags.awaits_name()) {
-          take_name(*event, unescaped, tags, sink);
+          take_name(*event, reader.text_encoding(), unescaped, tags, sink);
         }
         break;
       case XmlEventKind::end_of_file: return collector.take();
@@ -316,7 +320,7 @@ ReadResult read_kml(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
         // the switch, whose cases would otherwise become a jump that each tag mispredicts.
         if (tags.awaits_name()) {
           if (event->kind == XmlEventKind::cdata) {
-            take_name(*event, unescaped, tags, sink);
+            take_name(*event, reader.text_encoding(), unescaped, tags, sink);
           } else if (event->kind == XmlEventKind::end_tag) {
             tags.end_tag();
           }

@@ -10,6 +10,7 @@
 #include "convert/conversion_error.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
+#include "convert/text/single_byte.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
 
@@ -34,10 +35,12 @@ void read_zone_values(const XmlEvent& zone, ZoneValues& values) {
 // A "<Zone lat=\"…\" lon=\"…\"/>" line takes about 40 to 60 bytes.
 constexpr std::uint64_t input_bytes_per_zone = 32;
 
-// A zone that gave no record, kept as its tag's text. Out of the loop, as such zones are few.
+// A zone that gave no record, kept as its tag's text (in UTF-8 whatever the document's
+// encoding). Out of the loop, as such zones are few.
 [[gnu::noinline]] void note_passed_zone(const XmlEvent& zone, const XmlPullReader& reader, ReadingSink& sink) {
   const std::string tag = "<" + std::string(zone.name) + std::string(zone.content) + "/>";
-  sink.passed_over(tag, [&] { return reader.place().line; });
+  std::string decoded;
+  sink.passed_over(decode_to_utf8(tag, reader.text_encoding(), decoded), [&] { return reader.place().line; });
 }
 
 void note_stop(const XmlPullReader& reader, const XmlError& error, ReadingSink& sink) {

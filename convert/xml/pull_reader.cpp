@@ -13,6 +13,7 @@
 #include "convert/text/byte_scan.h"
 #include "convert/text/utf8.h"
 #include "convert/text/white_space.h"
+#include "convert/xml/declaration.h"
 
 namespace quorvela {
 namespace {
@@ -142,17 +143,34 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_event(std::string& buffer) {
   return event;
 }
 
-Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
-  if (at_start_) {
-    Fill fill = ensure(utf16_signature_size);
+// The first bytes show UTF-16 or a UTF-8 byte order mark, and then they decide the encoding;
+// without either, a declaration as the first event may name another.
+Expected<XmlEvent, XmlError> XmlPullReader::first_event(std::string& out) {
+  Fill fill = ensure(utf16_signature_size);
+  if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
+  at_start_ = false;
+  bool marked = false;
+  if (const auto order = utf16_order_at_start(std::string_view(window_.get() + pos_, available()))) {
+    fill = read_as_utf16(*order);
     if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
-    at_start_ = false;
-    if (const auto order = utf16_order_at_start(std::string_view(window_.get() + pos_, available()))) {
-      fill = read_as_utf16(*order);
-      if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
-    }
-    if (available() >= 3 && std::memcmp(window_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+    marked = true;
   }
+  if (available() >= 3 && std::memcmp(window_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) {
+    pos_ += 3;
+    marked = true;
+  }
+  auto event = next_event(out);
+  if (!marked && event && event->kind == XmlEventKind::declaration) {
+    // A declaration that names no encoding says UTF-8.
+    if (const std::string_view name = declared_encoding(event->content); !name.empty()) {
+      text_encoding_ = text_encoding_named(name);
+    }
+  }
+  return event;
+}
+
+Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
+  if (at_start_) return first_event(out);
   for (;;) {
     if (available() == 0) {
       const Fill fill = refill();

@@ -18,6 +18,7 @@
 #include "convert/expected.h"
 #include "convert/platform/file.h"
 #include "convert/text/line_feeds.h"
+#include "convert/text/single_byte.h"
 #include "convert/utf16_source.h"
 #include "convert/xml/xml_error.h"
 
@@ -83,6 +84,11 @@ class XmlPullReader {
   // a fault in its text stands just after the last good character.
   TextPlace place() const;
 
+  // The encoding of the document's texts: UTF-8 (UTF-16 read as UTF-8 included) unless, with no
+  // byte order mark, the first event is a declaration naming another. Known once the first event
+  // is read. The reader itself takes the bytes as they are whatever it is.
+  TextEncoding text_encoding() const { return text_encoding_; }
+
   // The open elements, outermost first: depth() of them, the innermost one last.
   std::size_t depth() const { return open_starts_.size(); }
   std::string_view open_element(std::size_t index) const;
@@ -91,6 +97,7 @@ class XmlPullReader {
   // The result of refilling: more bytes, the end of the input, or a failure of the source.
   enum class Fill { more, end, failed };
 
+  Expected<XmlEvent, XmlError> first_event(std::string& out);
   Expected<XmlEvent, XmlError> next_event(std::string& out);
   Expected<XmlEvent, XmlError> read_markup(std::string& out);
   Expected<XmlEvent, XmlError> read_bang(std::string& out);
@@ -144,6 +151,7 @@ class XmlPullReader {
   bool finished_ = false;
   platform::OsError last_os_error_{};
   XmlPlaces places_;
+  TextEncoding text_encoding_ = TextEncoding::utf8;
   TextPlace dropped_end_;  // the place just after the bytes dropped from the window so far
   std::uint64_t dropped_bytes_ = 0;  // and their number
   // The quotes of the tag being read (offsets in the tag); quote_total_ counts them all.
