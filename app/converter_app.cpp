@@ -1,7 +1,6 @@
 #include "app/converter_app.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/file_drop.h"
 #include "convert/account/account_text.h"
@@ -12,11 +11,17 @@
 namespace quorvela {
 namespace {
 
-// The last part of a UTF-8 path, after the system's folder separators.
+// Where a path's folders end: after the last separator of the system's.
+#ifdef _WIN32
+constexpr std::string_view folder_separators = "/\\:";
+#else
+constexpr std::string_view folder_separators = "/";
+#endif
+
+// The last part of a path, after its folders; the bytes as they are, whatever they hold.
 std::string file_name(std::string_view path) {
-  const std::filesystem::path whole(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()));
-  const std::u8string name = whole.filename().u8string();
-  return {name.begin(), name.end()};
+  const std::size_t separator = path.find_last_of(folder_separators);
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
 // The text cut after `characters` UTF-8 characters, with "…" after it.

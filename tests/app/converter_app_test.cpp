@@ -569,6 +569,10 @@ TEST(PreviousFileNote, NamesTheFileWithoutItsFolderOnOneShortLine) {
       {"/data/две\nстроки.kml", "предыдущий файл: две строки.kml"},
 #ifdef _WIN32
       {"C:\\Users\\operator\\zone.kml", "предыдущий файл: zone.kml"},
+      {"Z:/data\\zone.kml", "предыдущий файл: zone.kml"},
+      {"C:zone.kml", "предыдущий файл: zone.kml"},
+#else
+      {"/data/a\\b.kml", "предыдущий файл: a\\b.kml"},  // a backslash is a letter of a name here
 #endif
   };
   for (const auto& c : cases) EXPECT_EQ(previous_file_note(c.path), c.note) << c.path;
