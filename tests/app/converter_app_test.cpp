@@ -513,7 +513,7 @@ TEST_F(Preview, TheLinesAreInPointsForTheToolkitToScale) {
 // nothing.
 TEST_F(Preview, AfterAFailureThePictureIsNotedAsThePreviousFilesUntilTheNextSuccess) {
   const auto convert_named = [&](std::string_view press, const std::string& name, std::string_view input) {
-    quorvela::testing::write_file(scratch.path() / name, input);
+    quorvela::testing::write_file(scratch.path() / quorvela::testing::utf8_path(name), input);
     dialog.answers = {scratch.at(name)};
     return ui.frame(app, press);
   };
