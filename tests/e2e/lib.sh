@@ -367,22 +367,28 @@ contents_are() {
 contents_snapshot() { import -window "$capture" -crop "$contents_band" +repage -depth 8 "rgb:$1"; }
 
 # moved BAND: the part of the band that a note over the picture moves down, where it then is:
-# its top rows, note_shift lower (so it never reaches past the band's bottom, nor the window's).
+# below its top rows (the note's descenders may reach them, in Wine's Tahoma) and above its
+# last note_shift rows, note_shift lower; so it never reaches past the band's bottom, nor the
+# window's. moved_rows: its rows in the band before it moved.
+note_edge=4
 moved() {
   local size=${1%%+*} offsets=${1#*+}
-  echo "${size%x*}x$((${size#*x} - note_shift))+${offsets%%+*}+$((${offsets#*+} + note_shift))"
+  echo "${size%x*}x$((${size#*x} - note_shift - note_edge))+${offsets%%+*}+$((${offsets#*+} + note_shift + note_edge))"
+}
+moved_rows() {
+  local size=${1%%+*}
+  echo "${size%x*}x$((${size#*x} - note_shift - note_edge))+0+$note_edge"
 }
 preview_snapshot_moved() { import -window "$capture" -crop "$(moved "$preview_band")" +repage -depth 8 "rgb:$1"; }
 contents_snapshot_moved() { import -window "$capture" -crop "$(moved "$contents_band")" +repage -depth 8 "rgb:$1"; }
 # same_moved BAND BEFORE AFTER: the snapshot of the whole band before, and of its moved part
-# after the note came, alike: the top rows of the one, all of the other, but for the blends of a
-# slanted line drawn at other coordinates, which may round one step apart.
+# after the note came, alike: the moved rows of the one, all of the other, but for the blends
+# of a slanted line drawn at other coordinates, which may round one step apart.
 same_moved() {
-  local size=${1%%+*} kept differing
-  kept=$(moved "$1")
-  kept=${kept%%+*}
-  convert -size "$size" -depth 8 "rgb:$2" -crop "$kept+0+0" +repage -depth 8 "rgb:$2.top"
-  differing=$({ compare -metric AE -fuzz 2% -size "$kept" -depth 8 "rgb:$2.top" "rgb:$3" null: 2>&1 || true; })
+  local rows differing
+  rows=$(moved_rows "$1")
+  convert -size "${1%%+*}" -depth 8 "rgb:$2" -crop "$rows" +repage -depth 8 "rgb:$2.moved"
+  differing=$({ compare -metric AE -fuzz 2% -size "${rows%%+*}" -depth 8 "rgb:$2.moved" "rgb:$3" null: 2>&1 || true; })
   [ "$differing" = 0 ]
 }
 
