@@ -174,7 +174,8 @@ white_lines "$contents_band" >"$work/lines"
 [ "$(wc -l <"$work/lines")" -ge 2 ] || fail "the long contents line did not wrap: ink of its lines $(tr '\n' ';' <"$work/lines")"
 while read -r left right; do
   # The panel's middle is column 360: the left and right ink of a centred line add up to 719.
-  [ $((left + right - 719)) -le 6 ] && [ $((left + right - 719)) -ge -6 ] ||
+  off_centre=$((left + right - 719))
+  ((off_centre <= 6 && off_centre >= -6)) ||
     fail "a line of the wrapped contents is not centred: ink from $left to $right (all lines: $(tr '\n' ';' <"$work/lines"))"
 done <"$work/lines"
 
