@@ -40,10 +40,15 @@ inline constexpr float preview_space = 20;
 // Space between the picture and the lines under it.
 inline constexpr float contents_space = 10;
 
-// What the last successful conversion wrote, in words: the quiet line of its contents, then
-// each warning of its account.
+// The note over a picture kept after a failure: "предыдущий файл: zone.kml", the file's name
+// without its folder, cut after previous_file_characters characters.
+std::string previous_file_note(std::string_view path);
+inline constexpr std::size_t previous_file_characters = 40;
+
+// What the last successful conversion wrote, in words: the quiet line of its contents, in the
+// pieces it may wrap between, then each warning of its account.
 struct ContentsLines {
-  std::string contents;
+  std::vector<std::string> contents;
   std::vector<std::string> warnings;
 
   friend bool operator==(const ContentsLines&, const ContentsLines&) = default;
@@ -56,11 +61,12 @@ using Conversion = ConversionResult (*)(const InputFormat& format, std::string_v
                                         std::string_view output_directory);
 
 // What converting a file came to: the status line to show, and the summary when it succeeded,
-// so CE0001.INT was written anew.
+// so CE0001.INT was written anew from the file at `path`.
 struct ConversionOutcome {
   std::string status_text;
   picture::Color status_color;
   std::optional<ConversionSummary> summary;
+  std::string path;
 };
 
 // Converts the file at `path`, of the form, into output_directory: a button's pick or a drop.
@@ -78,7 +84,11 @@ class ConverterApp final : public App {
   // and a conversion of their own.
   explicit ConverterApp(FileDialog& dialog, std::span<const ButtonRow> buttons = main_screen_buttons(),
                         std::string output_directory = std::string(working_directory), Conversion conversion = convert)
-      : dialog_(dialog), buttons_(buttons), output_directory_(std::move(output_directory)), conversion_(conversion) {}
+      : dialog_(dialog),
+        buttons_(buttons),
+        output_directory_(std::move(output_directory)),
+        conversion_(conversion),
+        drop_hint_(drop_hint_for(buttons)) {}
 
   // Draws the whole screen for one frame and handles a drop since the last frame and a click
   // on any button.
@@ -95,12 +105,19 @@ class ConverterApp final : public App {
   std::optional<picture::ZonePicture> preview;
   // What it holds, in words; none before the first success.
   std::optional<ContentsLines> contents;
+  // Over the picture and its lines while the status line tells of a later failure: whose they
+  // are ("предыдущий файл: zone.kml"); none while they are of the status line's own file.
+  std::optional<std::string> previous_file;
 
  private:
   struct NoDrop {};
   struct InFrame {};  // a drop now is lost
   // Between frames, nothing or the files of the last drop; during update, InFrame.
   using DropState = std::variant<NoDrop, std::vector<std::string>, InFrame>;
+
+  // The note of the empty screen: the forms of input_formats that no button offers can be
+  // dropped; empty when every form has its button.
+  static std::string drop_hint_for(std::span<const ButtonRow> buttons);
 
   // Reads CE0001.INT back and builds its picture for this display, in the box and drawn part by
   // part as the summary's account has them, and its lines; once per conversion.
@@ -114,6 +131,9 @@ class ConverterApp final : public App {
   std::span<const ButtonRow> buttons_;
   std::string output_directory_;
   Conversion conversion_;
+  std::string drop_hint_;
+  // The path of the file whose conversion the picture shows.
+  std::string pictured_path_;
   DropState drop_ = NoDrop{};
 };
 

@@ -18,16 +18,27 @@ bool is_folder(std::string_view path) {
       std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size())), error);
 }
 
+// "a, b <last_word> c": the forms named by `name`.
+template <typename Name>
+std::string listed(std::span<const InputFormat* const> formats, std::string_view last_word, Name name) {
+  std::string list;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) list += i + 1 == formats.size() ? last_word : ", ";
+    list += name(*formats[i]);
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string accepted_extensions(std::span<const InputFormat* const> formats) {
-  std::string list;
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (i > 0) list += i + 1 == formats.size() ? " или " : ", ";
-    list += '.';
-    list += formats[i]->extension;
-  }
-  return list;
+  return listed(formats, " или ", [](const InputFormat& format) { return "." + std::string(format.extension); });
+}
+
+std::string drop_hint(std::span<const InputFormat* const> forms) {
+  if (forms.empty()) return {};
+  return "Файлы " + listed(forms, " и ", [](const InputFormat& format) { return std::string(format.name); }) +
+         " можно перетащить в окно";
 }
 
 Expected<DroppedFile, std::string> accept_drop(std::span<const std::string> paths) {

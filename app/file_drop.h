@@ -23,4 +23,8 @@ struct DroppedFile {
 // Extensions as the refusals name them: ".kml, .kmz, .txt или .xml" for the formats table.
 [[nodiscard]] std::string accepted_extensions(std::span<const InputFormat* const> formats = input_formats);
 
+// The note that files of these forms can be dropped: "Файлы KMZ, GeoJSON и GPX можно перетащить
+// в окно"; empty for no form.
+[[nodiscard]] std::string drop_hint(std::span<const InputFormat* const> forms);
+
 }  // namespace quorvela

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <span>
+#include <string_view>
+
+#include "app/label_lines.h"
 
 namespace quorvela {
 namespace {
@@ -19,6 +22,22 @@ ImVec4 to_imgui(picture::Color color) {
   return ImVec4(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f);
 }
 
+// One line of a label in the current font: centred, or, a word wider than the panel, broken at
+// the panel's edge by the toolkit.
+void centered_line(std::string_view line, float panel_width) {
+  const char* begin = line.data();
+  const char* end = line.data() + line.size();
+  const float width = ImGui::CalcTextSize(begin, end).x;
+  if (width <= panel_width) {
+    center_next_item(width);
+    ImGui::TextUnformatted(begin, end);
+    return;
+  }
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(begin, end);
+  ImGui::PopTextWrapPos();
+}
+
 ImU32 packed(picture::Color color) { return IM_COL32(color.red, color.green, color.blue, color.alpha); }
 
 // Points per polyline call: ImGui indexes a call's vertices with 16 bits, so a long line goes
@@ -30,6 +49,11 @@ constexpr std::size_t polyline_piece = 1024;
 void ImGuiUi::space(float height) { ImGui::Dummy(ImVec2(0, height * scale_)); }
 
 void ImGuiUi::label(std::string_view text, const LabelStyle& style) {
+  const std::string pieces[] = {std::string(text)};
+  label_of_pieces(pieces, style);
+}
+
+void ImGuiUi::label_of_pieces(std::span<const std::string> pieces, const LabelStyle& style) {
   ImFont* font = style.heading ? fonts_.heading : fonts_.body;
   const float font_points = style.heading ? fonts_.heading_size : fonts_.body_size;
   // Each style is loaded at one size; another size scales it.
@@ -43,18 +67,11 @@ void ImGuiUi::label(std::string_view text, const LabelStyle& style) {
 #endif
   if (style.color) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(*style.color));
 
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  const float width = ImGui::CalcTextSize(begin, end).x;
-  if (width <= ImGui::GetContentRegionAvail().x) {
-    center_next_item(width);
-    ImGui::TextUnformatted(begin, end);
-  } else {
-    // Narrower than its text: the label wraps at the panel's edge.
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(begin, end);
-    ImGui::PopTextWrapPos();
-  }
+  const float panel_width = ImGui::GetContentRegionAvail().x;
+  const TextWidth width_of = [](std::string_view line) {
+    return ImGui::CalcTextSize(line.data(), line.data() + line.size()).x;
+  };
+  for (const std::string& line : label_lines(pieces, panel_width, width_of)) centered_line(line, panel_width);
 
   if (style.color) ImGui::PopStyleColor();
 #if IMGUI_VERSION_NUM < 19200

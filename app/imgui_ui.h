@@ -24,6 +24,7 @@ class ImGuiUi final : public Ui {
 
   void space(float height) override;
   void label(std::string_view text, const LabelStyle& style) override;
+  void label_of_pieces(std::span<const std::string> pieces, const LabelStyle& style) override;
   bool button(std::string_view text, Size min_size) override;
   float pixels_per_point() const override { return scale_; }
   void picture(const picture::ZonePicture& zone) override;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ inline constexpr picture::Color failure_color{255, 0, 0, 255};
 // A warning about what a successful conversion wrote: amber, neither success nor failure, and
 // clear on the dark panel.
 inline constexpr picture::Color warning_color{255, 184, 28, 255};
+// A note beside the screen's own texts (what may be dropped, whose picture is shown): grey,
+// quieter than the normal text.
+inline constexpr picture::Color note_color{160, 160, 160, 255};
 
 // The heading style's font size in points: the window loads the heading font at it, so the
 // main screen's heading is drawn unscaled.
@@ -43,7 +47,10 @@ class Ui {
  public:
   virtual ~Ui() = default;
   virtual void space(float height) = 0;
+  // A label wider than the panel wraps at its spaces, each of its lines centred.
   virtual void label(std::string_view text, const LabelStyle& style) = 0;
+  // A label of pieces joined by spaces that wraps only between pieces where it can.
+  virtual void label_of_pieces(std::span<const std::string> pieces, const LabelStyle& style) = 0;
   // True when the button was clicked, or activated from the keyboard, in this frame.
   [[nodiscard]] virtual bool button(std::string_view text, Size min_size) = 0;
   // Pixels per point on this display: a picture is built for the pixels it is shown on.

@@ -85,17 +85,26 @@ std::string part_text(const ConversionAccount& account, const RecordPart& part, 
 
 std::string_view part_shape_text(PartShape shape) { return shape_words[static_cast<std::size_t>(shape)]; }
 
-std::string contents_text(const ConversionAccount& account, std::uint64_t point_count) {
-  if (account.part_total == 0) return "зона: " + points_text(point_count);
-  std::string text = std::to_string(account.part_total) + " " +
-                     std::string(plural(account.part_total, "часть", "части", "частей"));
+std::vector<std::string> contents_pieces(const ConversionAccount& account, std::uint64_t point_count) {
+  if (account.part_total == 0) return {"зона: " + points_text(point_count)};
+  std::vector<std::string> pieces{std::to_string(account.part_total) + " " +
+                                  std::string(plural(account.part_total, "часть", "части", "частей")) + ":"};
   const std::size_t listed =
       std::min(account.parts.size(), account.part_total <= listed_parts ? listed_parts : listed_parts - 1);
   for (std::size_t i = 0; i < listed; ++i) {
-    text += i == 0 ? ": " : ", ";
-    text += part_text(account, account.parts[i], i == 0);
+    pieces.push_back(part_text(account, account.parts[i], i == 0));
+    if (i + 1 < listed) pieces.back() += ',';
   }
-  if (account.part_total > listed) text += " и ещё " + std::to_string(account.part_total - listed);
+  if (account.part_total > listed) pieces.push_back("и ещё " + std::to_string(account.part_total - listed));
+  return pieces;
+}
+
+std::string contents_text(const ConversionAccount& account, std::uint64_t point_count) {
+  std::string text;
+  for (const std::string& piece : contents_pieces(account, point_count)) {
+    if (!text.empty()) text += ' ';
+    text += piece;
+  }
   return text;
 }
 

@@ -25,6 +25,11 @@ std::vector<std::string> account_warnings(const ConversionAccount& account);
 // (TXT, XML) "зона: 120 точек".
 std::string contents_text(const ConversionAccount& account, std::uint64_t point_count);
 
+// The same line in the pieces that a narrow window may put on lines of their own, so that a
+// part never breaks inside: the count ("3 части:"), each part with its comma, "и ещё N".
+// Joined by single spaces they are contents_text.
+std::vector<std::string> contents_pieces(const ConversionAccount& account, std::uint64_t point_count);
+
 // Up to this many parts are all listed; of more, one fewer is listed and the rest counted, so
 // that the line fits the window.
 inline constexpr std::size_t listed_parts = 3;

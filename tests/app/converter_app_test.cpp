@@ -21,6 +21,7 @@
 #include "tests/support/out_of_memory.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/summary_counts.h"
+#include "app/file_drop.h"
 #include "tests/app/recording_ui.h"
 
 namespace quorvela {
@@ -41,12 +42,24 @@ struct Status {
 };
 
 constexpr picture::Color amber{255, 184, 28, 255};
+constexpr picture::Color grey{160, 160, 160, 255};
 
-// The whole screen as the toolkit must receive it, with or without a status line, a picture and
-// the lines under it.
+// The note of the empty screen names the forms that have no button (KMZ among them).
+std::string expected_hint() {
+  std::vector<const InputFormat*> dropped_only;
+  for (const InputFormat* format : input_formats) {
+    if (format != &kml_format && format != &txt_format && format != &xml_format) dropped_only.push_back(format);
+  }
+  return drop_hint(dropped_only);
+}
+
+// The whole screen as the toolkit must receive it, with or without a status line (the grey note
+// of what can be dropped in its place before), a picture, the lines under it and the note over
+// them of the file they are of.
 std::vector<Widget> expected_screen(const std::optional<Status>& status,
                                     const std::optional<picture::ZonePicture>& zone = std::nullopt,
-                                    const std::optional<ContentsLines>& contents = std::nullopt) {
+                                    const std::optional<ContentsLines>& contents = std::nullopt,
+                                    const std::optional<std::string>& previous_file = std::nullopt) {
   std::vector<Widget> widgets = {
       testing::space(20),
       testing::label("Конвертер KML / TXT / XML -> CE0001.INT", LabelStyle{.heading = true, .size = 26, .color = {}}),
@@ -58,14 +71,19 @@ std::vector<Widget> expected_screen(const std::optional<Status>& status,
   };
   if (status) {
     widgets.push_back(testing::label(status->text, LabelStyle{.heading = false, .size = {}, .color = status->color}));
+  } else {
+    widgets.push_back(testing::label(expected_hint(), LabelStyle{.heading = false, .size = {}, .color = grey}));
   }
-  if (zone) {
-    widgets.push_back(testing::space(20));
-    widgets.push_back(testing::picture(*zone));
+  if (zone || previous_file) widgets.push_back(testing::space(20));
+  if (previous_file) {
+    widgets.push_back(
+        testing::label("предыдущий файл: " + *previous_file, LabelStyle{.heading = false, .size = {}, .color = grey}));
   }
+  if (zone) widgets.push_back(testing::picture(*zone));
   if (contents) {
     widgets.push_back(testing::space(10));
-    widgets.push_back(testing::label(contents->contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
+    widgets.push_back(
+        testing::label_of_pieces(contents->contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
     for (const std::string& warning : contents->warnings)
       widgets.push_back(testing::label(warning, LabelStyle{.heading = false, .size = {}, .color = amber}));
   }
@@ -106,8 +124,8 @@ const Status xml_success{"Успешно: 1 точек записано, 8 ба�
 const Status not_found{"Ошибка: " + quorvela::testing::expected_os_text(ENOENT, "No such file or directory"),
                        {255, 0, 0, 255}};
 // The stand-in conversions' summaries have no parts.
-const ContentsLines two_points{"зона: 2 точки", {}};
-const ContentsLines one_point{"зона: 1 точка", {}};
+const ContentsLines two_points{{"зона: 2 точки"}, {}};
+const ContentsLines one_point{{"зона: 1 точка"}, {}};
 
 TEST_F(MainScreen, StartsWithTheHeadingAndButtonsAndNoStatusLine) {
   EXPECT_EQ(app.status_text, "");
@@ -123,20 +141,22 @@ TEST_F(MainScreen, ShowsTheStatusInTheFrameOfTheClick) {
     std::string path;
     Status status;
     ContentsLines contents;  // of the last success
+    std::optional<std::string> previous_file;  // its name, after a failure
   } cases[] = {
-      {kml_text, "/data/two points.kml", kml_success, two_points},
-      {txt_text, "/data/one point", txt_success, one_point},
-      {xml_text, "/data/one point", xml_success, one_point},
-      {kml_text, "/data/missing.kml", not_found, one_point},
-      {txt_text, "/data/x.txt", not_found, one_point},
-      {xml_text, "/data/x.xml", not_found, one_point},
+      {kml_text, "/data/two points.kml", kml_success, two_points, {}},
+      {txt_text, "/data/one point", txt_success, one_point, {}},
+      {xml_text, "/data/one point", xml_success, one_point, {}},
+      {kml_text, "/data/missing.kml", not_found, one_point, "one point"},
+      {txt_text, "/data/x.txt", not_found, one_point, "one point"},
+      {xml_text, "/data/x.xml", not_found, one_point, "one point"},
   };
   for (const auto& c : cases) {
     dialog.answers = {c.path};
-    EXPECT_EQ(ui.frame(app, c.press), expected_screen(c.status, std::nullopt, c.contents)) << c.press << " " << c.path;
+    const std::vector<Widget> expected = expected_screen(c.status, std::nullopt, c.contents, c.previous_file);
+    EXPECT_EQ(ui.frame(app, c.press), expected) << c.press << " " << c.path;
     EXPECT_EQ(app.status_text, c.status.text);
     EXPECT_EQ(app.status_color, c.status.color);
-    EXPECT_EQ(ui.frame(app), expected_screen(c.status, std::nullopt, c.contents));  // and it stays
+    EXPECT_EQ(ui.frame(app), expected);  // and it stays
   }
   // Each conversion got the path exactly as the dialog returned it, once.
   EXPECT_EQ(conversion_calls, (std::vector<std::string>{"/data/two points.kml", "/data/one point", "/data/one point",
@@ -173,10 +193,11 @@ TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
     std::optional<std::string> setup_path;
     std::optional<Status> status;
     std::optional<ContentsLines> contents;
+    std::optional<std::string> previous_file;
   } cases[] = {
-      {std::nullopt, std::nullopt, std::nullopt},
-      {"/data/two points.kml", kml_success, two_points},
-      {"/data/missing.kml", not_found, two_points},  // a failure keeps the lines
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"/data/two points.kml", kml_success, two_points, std::nullopt},
+      {"/data/missing.kml", not_found, two_points, "two points.kml"},  // a failure keeps the lines, noted
   };
   for (const auto& c : cases) {
     if (c.setup_path) {
@@ -186,7 +207,7 @@ TEST_F(MainScreen, ACancelledDialogLeavesTheStatusLineAsItWas) {
     conversion_calls.clear();
     for (std::string_view press : {kml_text, txt_text, xml_text}) {
       dialog.answers = {std::nullopt};
-      EXPECT_EQ(ui.frame(app, press), expected_screen(c.status, std::nullopt, c.contents)) << press;
+      EXPECT_EQ(ui.frame(app, press), expected_screen(c.status, std::nullopt, c.contents, c.previous_file)) << press;
     }
     EXPECT_TRUE(conversion_calls.empty());
     EXPECT_EQ(app.status_text, c.status ? c.status->text : "");
@@ -200,17 +221,18 @@ TEST_F(MainScreen, SuccessAfterFailureAndFailureAfterSuccessReplaceTheWholeLine)
     std::string path;
     Status status;
     std::optional<ContentsLines> contents;
+    std::optional<std::string> previous_file;
   } steps[] = {
-      {kml_text, "/data/missing.kml", not_found, std::nullopt},
-      {kml_text, "/data/two points.kml", kml_success, two_points},
-      {kml_text, "/data/missing.kml", not_found, two_points},
-      {txt_text, "/data/one point", txt_success, one_point},
-      {txt_text, "/data/one point", txt_success, one_point},  // the same outcome again: an equal line
-      {xml_text, "/data/one point", xml_success, one_point},
+      {kml_text, "/data/missing.kml", not_found, std::nullopt, std::nullopt},
+      {kml_text, "/data/two points.kml", kml_success, two_points, std::nullopt},
+      {kml_text, "/data/missing.kml", not_found, two_points, "two points.kml"},
+      {txt_text, "/data/one point", txt_success, one_point, std::nullopt},
+      {txt_text, "/data/one point", txt_success, one_point, std::nullopt},  // the same outcome again: an equal line
+      {xml_text, "/data/one point", xml_success, one_point, std::nullopt},
   };
   for (const auto& s : steps) {
     dialog.answers = {s.path};
-    EXPECT_EQ(ui.frame(app, s.press), expected_screen(s.status, std::nullopt, s.contents)) << s.path;
+    EXPECT_EQ(ui.frame(app, s.press), expected_screen(s.status, std::nullopt, s.contents, s.previous_file)) << s.path;
   }
 }
 
@@ -307,7 +329,7 @@ constexpr std::string_view three_points_kml =
 const std::vector<PointRecord> three_points = {{55755826, 37617778}, {59938600, 30314100}, {-33250000, -500000}};
 const Status three_points_status{"Успешно: 3 точек записано, 0 ошибок, 24 байт -> CE0001.INT", {0, 255, 0, 255}};
 // Coordinates in a Placemark without a geometry: one part of another shape.
-const ContentsLines three_points_lines{"1 часть: другое (3 точки)", {}};
+const ContentsLines three_points_lines{{"1 часть:", "другое (3 точки)"}, {}};
 // Where the picture stands among the widgets of a screen that shows one.
 constexpr std::size_t picture_at = 9;
 
@@ -351,17 +373,17 @@ TEST_F(Preview, AFailureOrACancelKeepsItAndTheNextSuccessReplacesIt) {
       dialog.answers = {std::nullopt};
       ui.frame(app, s.press);
     }
-    EXPECT_EQ(ui.widgets, expected_screen(s.status, first, three_points_lines)) << s.press;
+    EXPECT_EQ(ui.widgets, expected_screen(s.status, first, three_points_lines, "input")) << s.press;
     EXPECT_EQ(hex(quorvela::testing::read_file(scratch.path() / "CE0001.INT")),
               "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01 30 A5 04 FE E0 5E F8 FF");
   }
   // A file that cannot be opened fails the XML form too.
   dialog.answers = {scratch.at("missing.xml")};
   ui.frame(app, xml_text);
-  EXPECT_EQ(ui.widgets.at(picture_at), testing::picture(first));
+  EXPECT_EQ(ui.widgets.at(picture_at + 1), testing::picture(first));  // under the note
   EXPECT_EQ(convert(txt_text, "10.5,-20.25\n"),
             expected_screen(Status{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}},
-                            picture_of({{-20250000, 10500000}}), ContentsLines{"зона: 1 точка", {}}));
+                            picture_of({{-20250000, 10500000}}), ContentsLines{{"зона: 1 точка"}, {}}));
 }
 
 TEST_F(Preview, IsBuiltForThePixelsOfTheDisplay) {
@@ -377,7 +399,7 @@ TEST_F(Preview, IsBuiltForThePixelsOfTheDisplay) {
 TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
   EXPECT_EQ(convert(kml_text, "<kml></kml>"),
             expected_screen(Status{"Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", {0, 255, 0, 255}},
-                            picture_of({}), ContentsLines{"зона: 0 точек", {}}));
+                            picture_of({}), ContentsLines{{"зона: 0 точек"}, {}}));
   const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_TRUE(shown.line.empty());
   ASSERT_EQ(shown.labels.size(), 1u);
@@ -399,9 +421,9 @@ constexpr std::string_view polygon_kml =
 const Status parts_status{"Успешно: 10 точек записано, 0 ошибок, 80 байт -> CE0001.INT", {0, 255, 0, 255}};
 const Status polygon_status{"Успешно: 5 точек записано, 0 ошибок, 40 байт -> CE0001.INT", {0, 255, 0, 255}};
 const ContentsLines parts_lines{
-    "3 части: внешний контур «Участок» (5 точек), внутренний контур «Участок» (4), точка «Метка» (1)",
+    {"3 части:", "внешний контур «Участок» (5 точек),", "внутренний контур «Участок» (4),", "точка «Метка» (1)"},
     {"3 части записаны подряд в одну зону", "внутренний контур записан как часть зоны"}};
-const ContentsLines polygon_lines{"1 часть: внешний контур «Участок» (5 точек)", {}};
+const ContentsLines polygon_lines{{"1 часть:", "внешний контур «Участок» (5 точек)"}, {}};
 
 std::vector<PointRecord> records_of(std::string_view coordinates) {
   std::vector<PointRecord> records;
@@ -439,7 +461,8 @@ TEST_F(Preview, OneCleanPolygonShowsOneQuietLineAndNoWarning) {
   const std::vector<Widget>& screen = convert(kml_text, polygon_kml);
   ASSERT_EQ(screen.size(), picture_at + 3);
   EXPECT_EQ(screen[picture_at + 1], testing::space(10));
-  EXPECT_EQ(screen.back(), testing::label(polygon_lines.contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
+  EXPECT_EQ(screen.back(),
+            testing::label_of_pieces(polygon_lines.contents, LabelStyle{.heading = false, .size = {}, .color = {}}));
   EXPECT_EQ(screen, expected_screen(polygon_status,
                                     picture::build_zone_picture(records_of("30,50 31,50 31,51 30,51 30,50"),
                                                                 picture::preview_layout, 1),
@@ -450,20 +473,21 @@ TEST_F(Preview, AFailureKeepsTheLinesAndTheNextSuccessReplacesThem) {
   convert(kml_text, parts_kml);
   const picture::ZonePicture parts_picture = *ui.widgets.at(picture_at).zone;
   const Status xml_failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
-  EXPECT_EQ(convert(kml_text, "<kml><a></b></kml>"), expected_screen(xml_failure, parts_picture, parts_lines));
+  EXPECT_EQ(convert(kml_text, "<kml><a></b></kml>"),
+            expected_screen(xml_failure, parts_picture, parts_lines, "input"));
   dialog.answers = {std::nullopt};  // a cancel too
-  EXPECT_EQ(ui.frame(app, txt_text), expected_screen(xml_failure, parts_picture, parts_lines));
+  EXPECT_EQ(ui.frame(app, txt_text), expected_screen(xml_failure, parts_picture, parts_lines, "input"));
   // A refused drop is a failure as well.
   app.drop_files({scratch.at("zone.csv")});
   ui.frame(app);
   EXPECT_EQ(app.status_color, failure_color);
-  const std::vector<Widget> kept = expected_screen(xml_failure, parts_picture, parts_lines);
+  const std::vector<Widget> kept = expected_screen(xml_failure, parts_picture, parts_lines, "input");
   EXPECT_EQ(std::vector<Widget>(ui.widgets.begin() + picture_at, ui.widgets.end()),
             std::vector<Widget>(kept.begin() + picture_at, kept.end()));
 
   const std::vector<Widget>& after = convert(kml_text, polygon_kml);
   EXPECT_EQ(after.size(), picture_at + 3);
-  EXPECT_EQ(after.back().text, polygon_lines.contents);
+  EXPECT_EQ(after.back().pieces, polygon_lines.contents);
   EXPECT_EQ(app.contents, polygon_lines);
   // TXT and XML files have no parts: one quiet line of their points.
   EXPECT_EQ(convert(txt_text, "30,50\n31,50\n").back().text, "зона: 2 точки");
@@ -482,6 +506,131 @@ TEST_F(Preview, TheLinesAreInPointsForTheToolkitToScale) {
                                                         picture::preview_layout, 2),
                             parts_lines));
   EXPECT_EQ(ui.widgets.at(picture_at).zone->marker_size, 20);  // 2.5 dots of 4 points, at 2 pixels a point
+}
+
+// Whose the kept picture and lines are: noted in grey right over the picture from a failure after
+// a success until the next success; a cancel changes nothing, a failure with nothing kept notes
+// nothing.
+TEST_F(Preview, AfterAFailureThePictureIsNotedAsThePreviousFilesUntilTheNextSuccess) {
+  const auto convert_named = [&](std::string_view press, const std::string& name, std::string_view input) {
+    quorvela::testing::write_file(scratch.path() / quorvela::testing::utf8_path(name), input);
+    dialog.answers = {scratch.at(name)};
+    return ui.frame(app, press);
+  };
+  const LabelStyle grey_style{.heading = false, .size = {}, .color = grey};
+  const Status xml_failure{"Ошибка: XML ошибка: Expecting </a> found </b>", {255, 0, 0, 255}};
+
+  EXPECT_EQ(convert_named(kml_text, "broken.kml", "<kml><a></b></kml>"), expected_screen(xml_failure));
+  EXPECT_FALSE(app.previous_file);
+
+  convert_named(kml_text, "zone.kml", three_points_kml);
+  const picture::ZonePicture zone = picture_of(three_points);
+  EXPECT_EQ(ui.widgets, expected_screen(three_points_status, zone, three_points_lines));
+  EXPECT_FALSE(app.previous_file);
+
+  const std::vector<Widget> noted = expected_screen(xml_failure, zone, three_points_lines, "zone.kml");
+  EXPECT_EQ(convert_named(kml_text, "broken.kml", "<kml><a></b></kml>"), noted);
+  EXPECT_EQ(app.previous_file, "предыдущий файл: zone.kml");
+  EXPECT_EQ(noted.at(picture_at), testing::label("предыдущий файл: zone.kml", grey_style));
+  EXPECT_EQ(noted.at(picture_at + 1), testing::picture(zone));
+  EXPECT_EQ(ui.frame(app), noted);  // and it stays
+  dialog.answers = {std::nullopt};
+  EXPECT_EQ(ui.frame(app, txt_text), noted);  // a cancel changes nothing
+  // A second failure keeps the name of the file pictured, not of the file that failed before.
+  EXPECT_EQ(convert_named(txt_text, "bad.txt", "1,2\nx,3\n"),
+            expected_screen(Status{"Ошибка: invalid float literal", {255, 0, 0, 255}}, zone, three_points_lines,
+                                   "zone.kml"));
+
+  // The next success pictures its own file, without a note; a failure after it names that file.
+  convert_named(txt_text, "точки.txt", "10.5,-20.25\n");
+  EXPECT_FALSE(app.previous_file);
+  const picture::ZonePicture points = picture_of({{-20250000, 10500000}});
+  const ContentsLines point{{"зона: 1 точка"}, {}};
+  EXPECT_EQ(ui.widgets, expected_screen(Status{"Успешно: 8 байт записано -> CE0001.INT", {0, 255, 0, 255}}, points, point));
+  dialog.answers = {scratch.at("missing.xml")};
+  ui.frame(app, xml_text);
+  EXPECT_EQ(ui.widgets.at(picture_at), testing::label("предыдущий файл: точки.txt", grey_style));
+  EXPECT_EQ(ui.widgets.at(picture_at + 1), testing::picture(points));
+}
+
+TEST(PreviousFileNote, NamesTheFileWithoutItsFolderOnOneShortLine) {
+  const std::string forty(40, 'z');
+  const struct {
+    std::string path;
+    std::string note;
+  } cases[] = {
+      {"/home/operator/Зоны/zone.kml", "предыдущий файл: zone.kml"},
+      {"zone.kml", "предыдущий файл: zone.kml"},
+      {"/data/участок № 5.txt", "предыдущий файл: участок № 5.txt"},
+      {"/data/" + forty, "предыдущий файл: " + forty},
+      {"/data/" + forty + ".kml", "предыдущий файл: " + forty + "…"},
+      {"/data/абвгдеёжзийклмнопрстуфхцчшщъыьэюяабвгдеёжз.xml",
+       "предыдущий файл: абвгдеёжзийклмнопрстуфхцчшщъыьэюяабвгдеё…"},  // cut at a letter, not a byte
+      {"/data/две\nстроки.kml", "предыдущий файл: две строки.kml"},
+#ifdef _WIN32
+      {"C:\\Users\\operator\\zone.kml", "предыдущий файл: zone.kml"},
+      {"Z:/data\\zone.kml", "предыдущий файл: zone.kml"},
+      {"C:zone.kml", "предыдущий файл: zone.kml"},
+#else
+      {"/data/a\\b.kml", "предыдущий файл: a\\b.kml"},  // a backslash is a letter of a name here
+#endif
+  };
+  for (const auto& c : cases) EXPECT_EQ(previous_file_note(c.path), c.note) << c.path;
+}
+
+// Before the first conversion, in the status line's place: which forms can also be dropped.
+TEST_F(MainScreen, TheEmptyScreenNotesTheFormsThatCanBeDroppedUntilTheFirstConversion) {
+  const std::vector<Widget>& start = ui.frame(app);
+  ASSERT_EQ(start.size(), 8u);
+  EXPECT_EQ(start.back().style, (LabelStyle{.heading = false, .size = {}, .color = grey}));
+  // KMZ has no button of its own; each form that has one is left out.
+  EXPECT_TRUE(start.back().text.starts_with("Файлы KMZ")) << start.back().text;
+  EXPECT_TRUE(start.back().text.ends_with(" можно перетащить в окно")) << start.back().text;
+  for (std::string_view button_form : {"KML,", "KML ", "TXT", "XML"})
+    EXPECT_EQ(start.back().text.find(button_form), std::string::npos) << start.back().text;
+  dialog.answers = {std::nullopt};
+  EXPECT_EQ(ui.frame(app, kml_text), start);  // a cancel is no conversion
+
+  // Any conversion's line takes its place for good, a failure's too.
+  dialog.answers = {"/data/missing.kml"};
+  EXPECT_EQ(ui.frame(app, kml_text), expected_screen(not_found));
+  dialog.answers = {"/data/two points.kml"};
+  ui.frame(app, kml_text);
+  for (const Widget& widget : ui.widgets) EXPECT_NE(widget.style.color, grey) << widget;
+}
+
+TEST(DropHint, NamesEveryFormWithoutAButton) {
+  const InputFormat geojson{"GeoJSON", "geojson", read_kml, kml_success_text};
+  const InputFormat gpx{"GPX", "gpx", read_kml, kml_success_text};
+  EXPECT_EQ(drop_hint(std::array{&kmz_format}), "Файлы KMZ можно перетащить в окно");
+  EXPECT_EQ(drop_hint(std::array{&kmz_format, &gpx}), "Файлы KMZ и GPX можно перетащить в окно");
+  EXPECT_EQ(drop_hint(std::array{&kmz_format, &geojson, &gpx}), "Файлы KMZ, GeoJSON и GPX можно перетащить в окно");
+  EXPECT_EQ(drop_hint(std::span<const InputFormat* const>{}), "");
+  // A screen of fewer buttons names the forms it leaves to a drop.
+  RecordingUi ui;
+  ScriptedDialog dialog{ui};
+  const ButtonRow rows[] = {{kml_text, &kml_format}, {txt_text, &txt_format}};
+  ConverterApp app{dialog, rows};
+  const std::string hint = ui.frame(app).back().text;
+  EXPECT_TRUE(hint.starts_with("Файлы KMZ")) << hint;
+  EXPECT_NE(hint.find("XML"), std::string::npos) << hint;
+  EXPECT_EQ(hint.find("TXT"), std::string::npos) << hint;
+}
+
+// A drop of another kind is refused in red with every extension the table accepts, the forms
+// without a button among them; the picture kept is noted as the previous file's.
+TEST_F(Preview, ARefusedDropNamesEveryAcceptedExtension) {
+  app.drop_files({scratch.at("zone.csv")});
+  const std::string refusal = "Ошибка: принимаются только файлы " + accepted_extensions();
+  EXPECT_EQ(ui.frame(app), expected_screen(Status{refusal, {255, 0, 0, 255}}));
+  EXPECT_TRUE(refusal.starts_with("Ошибка: принимаются только файлы .kml, .kmz, ")) << refusal;
+  for (const InputFormat* format : input_formats)
+    EXPECT_NE(refusal.find("." + std::string(format->extension)), std::string::npos) << format->name;
+
+  convert(kml_text, three_points_kml);
+  app.drop_files({scratch.at("zone.csv")});
+  EXPECT_EQ(ui.frame(app),
+            expected_screen(Status{refusal, {255, 0, 0, 255}}, picture_of(three_points), three_points_lines, "input"));
 }
 
 // A conversion that runs out of memory shows the system's text in red and keeps the file.

@@ -240,7 +240,8 @@ TEST(FileDrop, IsHandledOnceInTheNextFrameAndANewDropReplacesTheStatus) {
   ui.begin_frame();
   app.update(ui);
   EXPECT_EQ(app.status_text, "");
-  EXPECT_EQ(ui.widgets.size(), 7u);
+  ASSERT_EQ(ui.widgets.size(), 8u);  // the note of what can be dropped in the status line's place
+  EXPECT_EQ(ui.widgets.back().style.color, note_color);
 
   app.drop_files({scratch.at("a.txt")});
   EXPECT_EQ(app.status_text, "");  // nothing happens before the frame
@@ -284,8 +285,9 @@ TEST(FileDrop, ARefusedDropKeepsThePictureOfTheLastConversion) {
   EXPECT_EQ(refused.status_color, failure_color);
   EXPECT_EQ(refused.output_hex, converted.output_hex);
   EXPECT_EQ(refused.zone, converted.zone);
-  EXPECT_EQ(refused.lines, converted.lines);
-  EXPECT_EQ(refused.lines, std::vector<std::string>{"зона: 2 точки"});
+  EXPECT_EQ(converted.lines, std::vector<std::string>{"зона: 2 точки"});
+  // Noted over the picture as the dropped file's before.
+  EXPECT_EQ(refused.lines, (std::vector<std::string>{"предыдущий файл: a.txt", "зона: 2 точки"}));
 }
 
 }  // namespace

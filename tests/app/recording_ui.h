@@ -24,6 +24,7 @@ struct Widget {
   LabelStyle style{};  // of a label
   Size min_size{};     // of a button
   std::optional<picture::ZonePicture> zone{};  // of a picture
+  std::vector<std::string> pieces{};           // of a label of pieces; `text` joins them
 
   friend bool operator==(const Widget&, const Widget&) = default;
 };
@@ -32,6 +33,11 @@ inline Widget space(float height) { return {Widget::Kind::space, "", height, {},
 inline Widget label(std::string text, LabelStyle style) { return {Widget::Kind::label, std::move(text), 0, style, {}}; }
 inline Widget button(std::string text, Size min_size) { return {Widget::Kind::button, std::move(text), 0, {}, min_size}; }
 inline Widget picture(picture::ZonePicture zone) { return {Widget::Kind::picture, "", 0, {}, {}, std::move(zone)}; }
+inline Widget label_of_pieces(std::vector<std::string> pieces, LabelStyle style) {
+  std::string text;
+  for (const std::string& piece : pieces) text += (text.empty() ? "" : " ") + piece;
+  return {Widget::Kind::label, std::move(text), 0, style, {}, {}, std::move(pieces)};
+}
 
 inline std::ostream& operator<<(std::ostream& out, const Widget& w) {
   switch (w.kind) {
@@ -43,6 +49,7 @@ inline std::ostream& operator<<(std::ostream& out, const Widget& w) {
       return out << "button(\"" << w.text << "\", " << w.min_size.width << "x" << w.min_size.height << ")";
     case Widget::Kind::label:
       out << "label(\"" << w.text << "\"" << (w.style.heading ? ", heading" : "");
+      if (!w.pieces.empty()) out << ", " << w.pieces.size() << " pieces";
       if (w.style.size) out << ", size " << *w.style.size;
       if (w.style.color) {
         out << ", rgba " << int{w.style.color->red} << "," << int{w.style.color->green} << ","
@@ -71,6 +78,9 @@ class RecordingUi final : public Ui {
   void space(float height) override { widgets.push_back(testing::space(height)); }
   void label(std::string_view text, const LabelStyle& style) override {
     widgets.push_back(testing::label(std::string(text), style));
+  }
+  void label_of_pieces(std::span<const std::string> pieces, const LabelStyle& style) override {
+    widgets.push_back(testing::label_of_pieces({pieces.begin(), pieces.end()}, style));
   }
   bool button(std::string_view text, Size min_size) override {
     widgets.push_back(testing::button(std::string(text), min_size));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Files dropped on the real window: its own Xvfb, a fresh HOME and working directory, the drops
-# made by the XDND drag source of the tests, the status line read from screenshot pixels and
+# made by the XDND drag source of the tests, the status line and the grey notes (what can be
+# dropped, whose the kept picture is) read from screenshot pixels and
 # CE0001.INT compared byte for byte. Every wait is bounded.
 # Usage: gui_drop_test.sh QUORVELA XDND_DROP FIXTURE_DIR
 set -euo pipefail
@@ -26,14 +27,18 @@ make_inputs "$data" points.TXT
 kml_button=(360 106)
 wait_for 15 heading_painted || fail "the heading was not drawn"
 status_is none || fail "a status line is shown at start"
+note_in "$status_band" || fail "no grey note of what can be dropped under the buttons at start: $(note_colours "$status_band") (grey, white)"
 
 step "good drops convert, wrong ones turn the line red and keep CE0001.INT"
 step "   a KML file"
 dropped green "$kml_bytes" "$data/ZONE.KML"
-step "   a file of another kind"
+no_note_in "$status_band" || fail "the note of what can be dropped stays after the first drop: $(note_colours "$status_band")"
+step "   a file of another kind: the kept picture is noted as the previous file's"
 dropped red "$kml_bytes" "$data/zone.csv"
-step "   a TXT file, its extension in capitals"
+wait_for 15 note_in "$note_band" || fail "no grey note over the kept picture: $(note_colours "$note_band") (grey, white)"
+step "   a TXT file, its extension in capitals: the note goes"
 dropped green "$txt_bytes" "$data/points.TXT"
+wait_for 15 no_note_in "$note_band" || fail "the grey note stays after a success: $(note_colours "$note_band")"
 step "   two files at once"
 dropped red "$txt_bytes" "$data/ZONE.KML" "$data/zones.xml"
 step "   an XML file"

@@ -2,7 +2,9 @@
 # The window program in a real window: its own Xvfb, a fresh HOME and working directory, clicks
 # and typing through xdotool, the real GTK dialog, and the status line and the picture under it
 # read from screenshot pixels, and the lines under the picture: one quiet line for a clean file,
-# amber warnings for one of many parts.
+# amber warnings for one of many parts, a line too long for the window centred on each of its
+# lines; the grey notes of what can be dropped (before the first conversion) and of whose the
+# picture is (after a failure).
 # Usage: gui_test.sh QUORVELA X11_CLOSE_WINDOW FIXTURE_DIR [SCREENSHOT_OUT [PARTS_SCREENSHOT_OUT]]
 set -euo pipefail
 
@@ -59,6 +61,7 @@ wait_for 15 heading_painted || fail "the heading was not drawn"
 status_is none || fail "a status line is shown at start"
 [ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
 contents_are none || fail "lines under the picture at start: $(contents_colours)"
+note_in "$status_band" || fail "no grey note of what can be dropped under the buttons at start: $(note_colours "$status_band") (grey, white)"
 
 step "KML: a picked file is converted and the status turns green"
 cp "$fixtures/ZONE.KML" "$fixtures/broken.kml" "$fixtures/zones.xml" "$work/"
@@ -69,6 +72,8 @@ wait_for 15 status_is green || fail "the status line did not turn green"
 wait_for 15 preview_shown || fail "no picture of CE0001.INT under the status line"
 wait_for 15 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
 preview_snapshot "$work/preview.rgb"
+no_note_in "$status_band" || fail "the note of what can be dropped stays after the first conversion: $(note_colours "$status_band")"
+no_note_in "$note_band" || fail "a note over the picture of a success: $(note_colours "$note_band")"
 
 step "a cancelled dialog leaves the green status as it was"
 band_snapshot "$work/green.rgb"
@@ -82,8 +87,10 @@ click_main "${kml_button[@]}"
 choose_file "$work/broken.kml"
 wait_for 15 status_is red || fail "the status line did not turn red"
 [ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT changed after a failed conversion: $(int_file_hex)"
-preview_snapshot "$work/preview_after_failure.rgb"
-cmp -s "$work/preview.rgb" "$work/preview_after_failure.rgb" || fail "the picture changed after a failed conversion"
+step "   the picture is kept under a grey note of the previous file, one line lower"
+wait_for 15 note_in "$note_band" || fail "no grey note over the kept picture: $(note_colours "$note_band") (grey, white)"
+preview_snapshot_moved "$work/preview_after_failure.rgb"
+same_moved "$preview_band" "$work/preview.rgb" "$work/preview_after_failure.rgb" || fail "the picture changed after a failed conversion"
 
 step "a click on the window while the dialog holds it is dropped, not replayed"
 click_main "${kml_button[@]}"
@@ -94,6 +101,10 @@ xdotool click 1
 choose_file "$work/ZONE.KML"
 if wait_for 2 dialog_id >/dev/null; then fail "a click on the frozen window opened the dialog again"; fi
 wait_for 15 status_is green || fail "the status line did not turn green"
+step "   the next success takes the note away: the picture is back in its place"
+wait_for 15 no_note_in "$note_band" || fail "the grey note stays after a success: $(note_colours "$note_band")"
+preview_snapshot "$work/preview_again.rgb"
+cmp -s "$work/preview.rgb" "$work/preview_again.rgb" || fail "the picture of the same file differs after the note went"
 
 step "the keyboard reaches the buttons: arrows move to the XML button, Return presses it"
 xdotool windowfocus --sync "$main"
@@ -130,17 +141,43 @@ convert_kml kmlsamples.kml "kmlsamples.kml"
 wait_for 15 contents_are 2 || fail "not two amber lines under the picture: $(contents_colours) (white, amber, amber lines)"
 [ -z "$parts_screenshot_out" ] || screenshot "$parts_screenshot_out"
 
-step "a failure keeps the picture and its lines"
+step "a failure keeps the picture and its lines under the grey note"
 preview_snapshot "$work/parts_preview.rgb"
 contents_snapshot "$work/parts_contents.rgb"
 band_snapshot "$work/before.rgb"
 click_main "${kml_button[@]}"
 choose_file "$work/broken.kml"
 wait_for 15 new_status red || fail "the status line did not turn red"
-preview_snapshot "$work/parts_preview_after.rgb"
-contents_snapshot "$work/parts_contents_after.rgb"
-cmp -s "$work/parts_preview.rgb" "$work/parts_preview_after.rgb" || fail "the picture changed after a failed conversion"
-cmp -s "$work/parts_contents.rgb" "$work/parts_contents_after.rgb" || fail "the lines under the picture changed after a failed conversion"
+wait_for 15 note_in "$note_band" || fail "no grey note over the kept picture: $(note_colours "$note_band") (grey, white)"
+preview_snapshot_moved "$work/parts_preview_after.rgb"
+contents_snapshot_moved "$work/parts_contents_after.rgb"
+same_moved "$preview_band" "$work/parts_preview.rgb" "$work/parts_preview_after.rgb" || fail "the picture changed after a failed conversion"
+same_moved "$contents_band" "$work/parts_contents.rgb" "$work/parts_contents_after.rgb" ||
+  fail "the lines under the picture changed after a failed conversion"
+
+step "a contents line wider than the window wraps, each of its lines centred"
+# Three parts named with 20 letters each: the line is about 1100 pixels wide, the window 720.
+polygon() { printf '<Placemark><name>%s</name><Polygon><outerBoundaryIs><LinearRing><coordinates>%s</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>' "$1" "$2"; }
+{
+  printf '<kml><Document>'
+  polygon "Северный участок лес" "30,50 31,50 31,51 30,51 30,50"
+  polygon "Южный участок у реки" "30,48 31,48 31,49 30,48"
+  printf '<Placemark><name>Метка на опушке леса</name><Point><coordinates>32,52</coordinates></Point></Placemark>'
+  printf '</Document></kml>'
+} >"$work/long-names.kml"
+band_snapshot "$work/before.rgb"
+click_main "${kml_button[@]}"
+choose_file "$work/long-names.kml"
+wait_for 15 new_status green || fail "the status line did not turn green for long-names.kml"
+wait_for 15 contents_are 1 || fail "not the quiet lines and one amber line under the picture: $(contents_colours)"
+white_lines "$contents_band" >"$work/lines"
+[ "$(wc -l <"$work/lines")" -ge 2 ] || fail "the long contents line did not wrap: ink of its lines $(tr '\n' ';' <"$work/lines")"
+while read -r left right; do
+  # The panel's middle is column 360: the left and right ink of a centred line add up to 719.
+  off_centre=$((left + right - 719))
+  ((off_centre <= 6 && off_centre >= -6)) ||
+    fail "a line of the wrapped contents is not centred: ink from $left to $right (all lines: $(tr '\n' ';' <"$work/lines"))"
+done <"$work/lines"
 
 step "closing the window ends the program with status 0"
 "$closer" "$main"

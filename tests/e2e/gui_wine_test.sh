@@ -3,7 +3,9 @@
 # with openbox, Wine's own IFileOpenDialog, paths pasted through the clipboard, clicks and keys
 # through xdotool, files dropped by the tests' XDND drag source (Wine makes WM_DROPFILES of
 # them), and the screen read from pixels: the status line, the picture and the lines under it
-# (one quiet line for a clean file, amber warnings for one of many parts). Every wait is bounded. LOCALE (C.UTF-8 by default, or
+# (one quiet line for a clean file, amber warnings for one of many parts) and the grey notes (what
+# can be dropped, before the first conversion; whose a picture kept after a failure is). Every
+# wait is bounded. LOCALE (C.UTF-8 by default, or
 # ru_RU.UTF-8) is Wine's language: in Russian the system's texts and the dialog are Russian too.
 # Usage: gui_wine_test.sh QUORVELA_EXE FIXTURE_DIR XDND_DROP QUORVELA_CLI_EXE [LOCALE]
 set -euo pipefail
@@ -66,6 +68,7 @@ status_is none || fail "a status line is shown at start"
 # under it (read_layout places both bands).
 [ "$(preview_dots)" -eq 0 ] || fail "a picture is shown at start"
 contents_are none || fail "lines under the picture at start: $(contents_colours)"
+note_in "$status_band" || fail "no grey note of what can be dropped under the buttons at start: $(note_colours "$status_band") (grey, white)"
 
 # A key held as long as a person holds it.
 press() {
@@ -95,6 +98,7 @@ choose_file "$data/ZONE.KML"
 converted_to green "$kml_bytes"
 wait_for 20 preview_shown || fail "no picture of CE0001.INT under the status line"
 wait_for 20 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
+no_note_in "$status_band" || fail "the note of what can be dropped stays after the first conversion: $(note_colours "$status_band")"
 
 step "the window waits for events: idle CPU"
 xdotool mousemove 1500 1100
@@ -121,12 +125,13 @@ converted_to green "$txt_bytes"
 sleep 0.5
 preview_snapshot "$work/preview.rgb"
 
-step "a broken file turns the line red and keeps CE0001.INT and its picture"
+step "a broken file turns the line red and keeps CE0001.INT and its picture, one line lower under a grey note"
 click "${kml_button[@]}"
 choose_file "$data/broken.kml"
 converted_to red "$txt_bytes"
-preview_snapshot "$work/preview_after_failure.rgb"
-cmp -s "$work/preview.rgb" "$work/preview_after_failure.rgb" || fail "the picture changed after a failed conversion"
+wait_for 20 note_in "$note_band" || fail "no grey note over the kept picture: $(note_colours "$note_band") (grey, white)"
+preview_snapshot_moved "$work/preview_after_failure.rgb"
+same_moved "$preview_band" "$work/preview.rgb" "$work/preview_after_failure.rgb" || fail "the picture changed after a failed conversion"
 
 step "a click on the window while the dialog holds it is dropped, not replayed"
 click "${kml_button[@]}"
@@ -137,6 +142,7 @@ click "${kml_button[@]}"
 choose_file "$data/ZONE.KML"
 if wait_for 3 dialog_id >/dev/null; then fail "a click on the frozen window opened the dialog again"; fi
 converted_to green "$kml_bytes"
+wait_for 20 no_note_in "$note_band" || fail "the grey note stays after a success: $(note_colours "$note_band")"
 
 step "XML by keyboard: arrows move to the XML button, Return presses it"
 focus_window "$main"
@@ -179,10 +185,12 @@ contents_snapshot "$work/parts_contents.rgb"
 click "${kml_button[@]}"
 choose_file "$data/broken.kml"
 wait_for 20 new_status red || fail "the status line did not turn red for broken.kml"
-preview_snapshot "$work/parts_preview_after.rgb"
-contents_snapshot "$work/parts_contents_after.rgb"
-cmp -s "$work/parts_preview.rgb" "$work/parts_preview_after.rgb" || fail "the picture changed after a failed conversion"
-cmp -s "$work/parts_contents.rgb" "$work/parts_contents_after.rgb" || fail "the lines under the picture changed after a failed conversion"
+wait_for 20 note_in "$note_band" || fail "no grey note over the kept picture: $(note_colours "$note_band") (grey, white)"
+preview_snapshot_moved "$work/parts_preview_after.rgb"
+contents_snapshot_moved "$work/parts_contents_after.rgb"
+same_moved "$preview_band" "$work/parts_preview.rgb" "$work/parts_preview_after.rgb" || fail "the picture changed after a failed conversion"
+same_moved "$contents_band" "$work/parts_contents.rgb" "$work/parts_contents_after.rgb" ||
+  fail "the lines under the picture changed after a failed conversion"
 
 step "files dropped on the window: one of a known form converts, anything else turns the line red"
 dropped green "$kml_bytes" "$data/ZONE.KML"

@@ -26,6 +26,10 @@ heading_band=720x40+0+25
 status_band=720x60+0+222
 preview_band=720x262+0+284
 contents_band=720x140+0+550
+# The grey note over a picture kept after a failure takes the picture's first rows and moves the
+# picture and the lines under it down by one line of text: 16 pixels and the 4 between items.
+note_band=720x20+0+284
+note_shift=20
 
 # start_test NAME [WORK_NAME]: a fresh temporary folder (WORK_NAME-XXXXXX, default
 # quorvela-NAME) cleaned up at exit; a failure keeps the screen as quorvela-NAME-failure.png.
@@ -334,7 +338,7 @@ preview_dots() {
       END { print dots + 0 }'
 }
 preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
-preview_snapshot() { import -window "$capture" -crop "$preview_band" +repage "rgb:$1"; }
+preview_snapshot() { import -window "$capture" -crop "$preview_band" +repage -depth 8 "rgb:$1"; }
 
 # Under the picture: the white pixels of the quiet line, the amber pixels of the warnings and
 # the lines of amber text ("WHITE AMBER LINES"): runs of rows holding amber, apart by more than
@@ -360,7 +364,74 @@ contents_are() {
     *) [ "$white" -gt 50 ] && [ "$amber" -gt 50 ] && [ "$lines" -eq "$1" ] ;;
   esac
 }
-contents_snapshot() { import -window "$capture" -crop "$contents_band" +repage "rgb:$1"; }
+contents_snapshot() { import -window "$capture" -crop "$contents_band" +repage -depth 8 "rgb:$1"; }
+
+# moved BAND: the part of the band that a note over the picture moves down, where it then is:
+# below its top rows (the note's descenders may reach them, in Wine's Tahoma) and above its
+# last note_shift rows, note_shift lower; so it never reaches past the band's bottom, nor the
+# window's. moved_rows: its rows in the band before it moved.
+note_edge=4
+moved() {
+  local size=${1%%+*} offsets=${1#*+}
+  echo "${size%x*}x$((${size#*x} - note_shift - note_edge))+${offsets%%+*}+$((${offsets#*+} + note_shift + note_edge))"
+}
+moved_rows() {
+  local size=${1%%+*}
+  echo "${size%x*}x$((${size#*x} - note_shift - note_edge))+0+$note_edge"
+}
+preview_snapshot_moved() { import -window "$capture" -crop "$(moved "$preview_band")" +repage -depth 8 "rgb:$1"; }
+contents_snapshot_moved() { import -window "$capture" -crop "$(moved "$contents_band")" +repage -depth 8 "rgb:$1"; }
+# same_moved BAND BEFORE AFTER: the snapshot of the whole band before, and of its moved part
+# after the note came, alike: the moved rows of the one, all of the other, but for the blends
+# of a slanted line drawn at other coordinates, which may round one step apart.
+same_moved() {
+  local rows differing
+  rows=$(moved_rows "$1")
+  convert -size "${1%%+*}" -depth 8 "rgb:$2" -crop "$rows" +repage -depth 8 "rgb:$2.moved"
+  differing=$({ compare -metric AE -fuzz 2% -size "${rows%%+*}" -depth 8 "rgb:$2.moved" "rgb:$3" null: 2>&1 || true; })
+  [ "$differing" = 0 ]
+}
+
+# The grey notes: "GREY WHITE", the pixels of a band in the notes' neutral grey (160, 160, 160,
+# and its blends with the dark panel down to 120) and the white ones. White text blends to such
+# greys too, so a note is grey without white; the picture's own texts are bluish, the status
+# line's green or red.
+note_colours() {
+  import -window "$capture" -crop "$1" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (r == g && g == b && r >= 120 && r <= 175) grey++
+      if (r >= 230 && g >= 230 && b >= 230) white++ }
+      END { print grey + 0, white + 0 }'
+}
+# note_in BAND: a grey note is drawn there; no_note_in BAND: no grey at all.
+note_in() {
+  local grey white
+  read -r grey white < <(note_colours "$1")
+  [ "$grey" -gt 30 ] && [ "$white" -eq 0 ]
+}
+no_note_in() {
+  local grey white
+  read -r grey white < <(note_colours "$1")
+  [ "$grey" -eq 0 ]
+}
+
+# white_lines BAND: for each line of white text in the band, its first and last column of ink
+# ("LEFT RIGHT" per line, top to bottom; lines apart by more than the rows between a letter and
+# its accent).
+white_lines() {
+  import -window "$capture" -crop "$1" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),:]' 'NR > 1 { x = $1 + 0; y = $2 + 0
+      if ($4 >= 230 && $5 >= 230 && $6 >= 230) {
+        if (!(y in left) || x < left[y]) left[y] = x
+        if (!(y in right) || x > right[y]) right[y] = x } }
+      END { last = -10; n = 0
+        for (y = 0; y < 1000; y++) if (y in left) {
+          if (y - last > 4) { n++; l[n] = left[y]; r[n] = right[y] }
+          if (left[y] < l[n]) l[n] = left[y]
+          if (right[y] > r[n]) r[n] = right[y]
+          last = y }
+        for (i = 1; i <= n; i++) print l[i], r[i] }'
+}
 
 # file_hex FILE: its bytes as "32 C4 ...", or "none" when there is no such file.
 file_hex() {

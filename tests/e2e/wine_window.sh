@@ -101,6 +101,7 @@ read_layout() {
   preview_top=$((status_top + 60))
   preview_band="${width}x262+0+${preview_top}"
   contents_band="${width}x140+0+$((preview_top + 266))"
+  note_band="${width}x20+0+${preview_top}"
 }
 centre_of() { local top=${1%-*} bottom=${1#*-}; echo "$((width / 2)) $(((top + bottom) / 2))"; }
 height_of() { echo $((${1#*-} - ${1%-*} + 1)); }

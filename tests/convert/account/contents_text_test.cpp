@@ -67,6 +67,29 @@ TEST(ContentsText, NamesTheFirstPartsAndCountsTheRest) {
   for (const auto& c : cases) EXPECT_EQ(contents_text(c.account, c.points), c.text) << c.text;
 }
 
+// A narrow window breaks the line only between these pieces: a part and its count stay together.
+TEST(ContentsText, ComesInPiecesThatKeepEachPartWhole) {
+  using enum PartShape;
+  const struct {
+    ConversionAccount account;
+    std::uint64_t points;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {account_of({{outer_boundary, 120, "Участок"}}), 120, {"1 часть:", "внешний контур «Участок» (120 точек)"}},
+      {account_of({{outer_boundary, 120, "Участок № 5"}, {inner_boundary, 5, ""}, {point, 1, "Метка"}}), 126,
+       {"3 части:", "внешний контур «Участок № 5» (120 точек),", "внутренний контур (5),", "точка «Метка» (1)"}},
+      {account_of({{line_string, 11, ""}, {line_string, 5, ""}, {line_string, 5, ""}, {line_string, 5, ""}}), 26,
+       {"4 части:", "линия (11 точек),", "линия (5)", "и ещё 2"}},
+      {ConversionAccount{}, 3, {"зона: 3 точки"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(contents_pieces(c.account, c.points), c.pieces) << c.pieces.front();
+    std::string joined;
+    for (const std::string& piece : c.pieces) joined += (joined.empty() ? "" : " ") + piece;
+    EXPECT_EQ(contents_text(c.account, c.points), joined);
+  }
+}
+
 TEST(ContentsText, ALongNameIsCutAtACharacterAndANameStaysOnOneLine) {
   const struct {
     std::string name;
