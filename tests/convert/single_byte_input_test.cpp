@@ -122,7 +122,7 @@ TEST(SingleByteInput, NamesShowInRussian) {
             "60250000,30500000;61000000,31000000;62000000,32000000;63000000,33000000 | errors=1");
   EXPECT_EQ(got.status, "Успешно: 9 точек записано, 1 ошибок, 72 байт -> CE0001.INT");
   EXPECT_NE(got.account.find("parts: [0+3 r1 shape 2 'Участок Ёлкино 1'] [3+2 r0 shape 1 'поле & луг Ж'] "
-                             "[5+1 r0 shape 0 'Точка <ё>'] [6+1 r0 shape 0 'Очень длинное название участка в М'] "
+                             "[5+1 r0 shape 0 'Точка <ё>'] [6+1 r0 shape 0 'Очень длинное название участка в …'] "
                              "[7+1 r0 shape 0 'Имя после точки'] [8+1 r0 shape 0 '']"),
             std::string::npos)
       << got.account;
