@@ -12,6 +12,7 @@
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
 #include "convert/readers/kml_tags.h"
+#include "convert/text/utf8_lossy.h"
 #include "convert/xml/attributes.h"
 #include "convert/xml/pull_reader.h"
 #include "convert/xml/unescape.h"
@@ -80,7 +81,14 @@ class GpxReading {
     sink_.placemark_name(name);
   }
 
-  PointBuffer take() { return std::move(points_); }
+  // The end of the input. The pull reader ends a document cut short after a whole tag as it
+  // ends any other, its elements still open: the part being read ends there too.
+  PointBuffer finish() {
+    end_part(segment_);
+    end_part(route_);
+    end_waypoints();
+    return std::move(points_);
+  }
 
  private:
   void child_of_gpx(const XmlEvent& tag, bool start) {
@@ -132,11 +140,14 @@ class GpxReading {
     return text ? *text : std::string_view();
   }
 
-  // A point that gave no record, kept as its tag's text. Out of the loop, as such points are few.
+  // A point that gave no record, kept as its tag's text, made UTF-8 (the reader does not check
+  // the bytes of attributes, and the text is shown as it is). Out of the loop, as such points
+  // are few.
   [[gnu::noinline]] void reject(const XmlEvent& tag) {
     const bool empty = tag.kind == XmlEventKind::empty_element;
     const std::string text = "<" + std::string(tag.name) + std::string(tag.content) + (empty ? "/>" : ">");
-    sink_.passed_over(text, [&] { return reader_.place().line; });
+    std::string scratch;
+    sink_.passed_over(decode_utf8_lossy(text, scratch), [&] { return reader_.place().line; });
   }
 
   // A part's records are told even when there are none, so that its rejected points are its own.
@@ -196,7 +207,7 @@ ReadResult read_gpx(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
       case XmlEventKind::cdata:
         if (reading.awaits_name()) take_name(*event, unescaped, reading);
         break;
-      case XmlEventKind::end_of_file: return reading.take();
+      case XmlEventKind::end_of_file: return reading.finish();
       default: break;  // other markup counts for nothing, but the reader has checked it
     }
   }
