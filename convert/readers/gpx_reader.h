@@ -15,8 +15,8 @@
 
 namespace quorvela {
 
-// Reads a whole GPX document. Fails with "XML ошибка: " and the reader's error, or with the
-// operating system's error of the source. input_size, when known, sizes the record buffer up
+// Reads a whole GPX document. Fails with "XML ошибка: " and the reader's error (a failed read
+// of the source among them, as for KML). input_size, when known, sizes the record buffer up
 // front; the result does not depend on it.
 ReadResult read_gpx(ByteSource& source, ReadingSink& sink, std::uint64_t input_size = 0);
 
