@@ -1,6 +1,6 @@
 // Writes a realistic input of at least a given size for the benchmarks, the same bytes for the
 // same seed on every run: KML polygons (a plain shape, and the shape Google Earth saves),
-// "lon,lat" text lines or XML zones. Prints the number of
+// "lon,lat" text lines, XML zones or a GPX track. Prints the number of
 // points written, which the harness turns into points per second.
 #include <cstdint>
 #include <cstdio>
@@ -239,11 +239,49 @@ std::uint64_t write_xml(Output& out, Random& random, std::uint64_t target) {
   return points;
 }
 
+// The shape a GPS unit saves: one long track, its points with elevation and time, a new segment
+// where the signal was lost; points written with their children or bare now and then.
+std::uint64_t write_gpx(Output& out, Random& random, std::uint64_t target) {
+  out.text +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"Quorvela bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+      "  <metadata><name>Обход участка</name><time>2024-06-01T06:00:00Z</time></metadata>\n"
+      "  <trk>\n    <name>Маршрут обхода</name>\n    <trkseg>\n";
+  std::uint64_t points = 0;
+  Walker walker;
+  walker.restart(random);
+  std::uint64_t seconds = 6 * 3600;
+  while (out.size() < target) {
+    if (random.one_in(2000)) out.text += "    </trkseg>\n    <trkseg>\n";
+    std::string lat;
+    std::string lon;
+    append_degrees(lat, walker.lat, random.one_in(2));
+    append_degrees(lon, walker.lon, random.one_in(2));
+    out.text += "      <trkpt lat=\"" + lat + "\" lon=\"" + lon + "\"";
+    if (random.one_in(50)) {
+      out.text += "/>\n";
+    } else {
+      seconds += 1 + (random.next() % 4);
+      char tail[96];
+      std::snprintf(tail, sizeof tail, "><ele>%u.%u</ele><time>2024-06-01T%02u:%02u:%02uZ</time></trkpt>\n",
+                    static_cast<unsigned>(120 + (random.next() % 60)), static_cast<unsigned>((random.next() % 10)),
+                    static_cast<unsigned>(seconds / 3600 % 24), static_cast<unsigned>(seconds / 60 % 60),
+                    static_cast<unsigned>(seconds % 60));
+      out.text += tail;
+    }
+    walker.step(random);
+    ++points;
+    out.flush_if_full();
+  }
+  out.text += "    </trkseg>\n  </trk>\n</gpx>\n";
+  return points;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s kml|kml-earth|txt|xml SIZE_BYTES SEED OUTPUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kml|kml-earth|txt|xml|gpx SIZE_BYTES SEED OUTPUT\n", argv[0]);
     return 2;
   }
   const std::string_view format = argv[1];
@@ -264,6 +302,8 @@ int main(int argc, char** argv) {
     points = write_txt(out, random, target);
   } else if (format == "xml") {
     points = write_xml(out, random, target);
+  } else if (format == "gpx") {
+    points = write_gpx(out, random, target);
   } else {
     std::fprintf(stderr, "unknown format '%s'\n", argv[1]);
     return 2;

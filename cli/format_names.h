@@ -21,10 +21,10 @@ const InputFormat* format_named(std::string_view name);
 Expected<const InputFormat*, std::string> choose_format(std::string_view input,
                                                         const std::optional<std::string>& format);
 
-// The forms' command-line names joined by `separator`, for help and error texts: "kml|kmz|txt|xml".
+// The forms' command-line names joined by `separator`, for help and error texts: "kml|kmz|txt|xml|gpx".
 std::string format_names(std::string_view separator, std::string_view before_each = "");
 
-// The forms' own names as the help text lists them: "KML, KMZ, TXT or XML".
+// The forms' own names as the help text lists them: "KML, KMZ, TXT, XML or GPX".
 std::string format_list();
 
 }  // namespace quorvela::cli

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A peer the way a GIS scripter would write it: lxml (or plain lines for text) to the same
-int32 latitude/longitude pairs, little-endian. Usage: lxml_pack.py kml|txt|xml INPUT OUTPUT"""
+int32 latitude/longitude pairs, little-endian. Usage: lxml_pack.py kml|txt|xml|gpx INPUT OUTPUT"""
 import math
 import sys
 from array import array
@@ -46,6 +46,23 @@ def xml(path, out):
         element.clear()
 
 
+def gpx(path, out):
+    places = {"wpt": ("gpx",), "rtept": ("rte", "gpx"), "trkpt": ("trkseg", "trk", "gpx")}
+    for _, element in etree.iterparse(path, events=("end",)):
+        if not isinstance(element.tag, str):
+            continue
+        name = etree.QName(element).localname
+        parents = places.get(name)
+        if parents is not None:
+            up = [etree.QName(a).localname for a in element.iterancestors()]
+            if tuple(up) == parents:
+                out.append(rounded(float(element.get("lat"))))
+                out.append(rounded(float(element.get("lon"))))
+            element.clear()
+        elif name in ("trkseg", "rte"):
+            element.clear()
+
+
 def txt(path, out):
     with open(path, encoding="utf-8", newline="\n") as lines:
         for line in lines:
@@ -58,7 +75,7 @@ def txt(path, out):
 def main():
     form, source, target = sys.argv[1:4]
     out = array("i")
-    {"kml": kml, "txt": txt, "xml": xml}[form](source, out)
+    {"kml": kml, "txt": txt, "xml": xml, "gpx": gpx}[form](source, out)
     if sys.byteorder != "little":
         out.byteswap()
     with open(target, "wb") as output:

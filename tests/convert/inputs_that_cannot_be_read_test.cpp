@@ -53,6 +53,7 @@ struct ReadFailure {
 
 ReadFailure read_failure_of(const InputFormat& format) {
   if (&format == &kml_format) return {ConversionError::Kind::xml_io, "XML ошибка: I/O error: "};
+  if (&format == &gpx_format) return {ConversionError::Kind::xml_io, "XML ошибка: I/O error: "};  // KML's reader's way
   return {ConversionError::Kind::os, ""};
 }
 
