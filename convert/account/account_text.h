@@ -14,7 +14,7 @@
 namespace quorvela {
 
 // In this order: several parts in one zone, inner boundaries, passed-over lines or zones,
-// a reading cut short, records out of range. Rejected KML tuples are not among them: the
+// zones lost to their markup, a reading cut short, records out of range. Rejected KML tuples are not among them: the
 // status line counts those already.
 std::vector<std::string> account_warnings(const ConversionAccount& account);
 

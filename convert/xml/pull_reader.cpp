@@ -35,6 +35,19 @@ std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std
 
 XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content, {}, true}; }
 
+// "<" and ">" differ only in the bit 0x02, so one compare of the bytes with it set finds both:
+// the tag scans find a "<" before the tag's end (a tag left unclosed running into the next) at
+// the cost of one OR per block.
+constexpr char angle_bit_bytes[scan::block_size] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+
+// "/>" as the two bytes in memory, whatever the host's byte order.
+constexpr std::uint16_t slash_gt = std::bit_cast<std::uint16_t>(std::array<char, 2>{'/', '>'});
+
+scan::SpanMask span_angles(const scan::Span& span) {
+  const scan::Block bit = scan::load(angle_bit_bytes);
+  return scan::span_mask(span, [bit](scan::Block b) { return scan::mask_of(scan::marks_equal(scan::either(b, bit), '>')); });
+}
+
 }  // namespace
 
 XmlPullReader::XmlPullReader(ByteSource& source, XmlPlaces places)
@@ -67,6 +80,36 @@ TextPlace XmlPullReader::place() const {
   const std::string_view read(window_.get(), utf16_failed() ? end_ : pos_);
   if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(read), 0};
   return place_after(dropped_end_, read);
+}
+
+std::uint64_t XmlPullReader::column_at(std::size_t index) const {
+  if (places_ == XmlPlaces::lines) return 0;
+  const std::string_view before(window_.get(), index);
+  const std::size_t line_start = after_last_line_feed(before);
+  if (line_start == std::string_view::npos) return dropped_end_.column + count_characters(before);
+  return 1 + count_characters(before.substr(line_start));
+}
+
+void XmlPullReader::place_error_at(std::uint64_t column, std::string_view read) {
+  error_place_ = TextPlace{place().line - count_line_feeds(read), column};
+  error_placed_ = true;
+}
+
+TextPlace XmlPullReader::place_in_tag(const XmlEvent& tag, std::size_t offset) const {
+  const char* const base = window_.get();
+  const auto at = reinterpret_cast<std::uintptr_t>(tag.name.data());
+  if (at >= reinterpret_cast<std::uintptr_t>(base) && at < reinterpret_cast<std::uintptr_t>(base + end_)) {
+    const std::string_view before(base, static_cast<std::size_t>(tag.name.data() - base) + offset);
+    if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(before), 0};
+    return place_after(dropped_end_, before);
+  }
+  // Gathered across refills into the caller's buffer, which holds the tag but for "<" and ">".
+  const std::size_t size = static_cast<std::size_t>(tag.content.data() + tag.content.size() - tag.name.data());
+  const std::string_view bytes(tag.name.data(), size);
+  const TextPlace name_start{place().line - count_line_feeds(bytes), gathered_tag_column_ + 1};
+  const std::string_view before = bytes.substr(0, offset);
+  if (places_ == XmlPlaces::lines) return {name_start.line + count_line_feeds(before), 0};
+  return place_after(name_start, before);
 }
 
 std::string_view XmlPullReader::open_element(std::size_t index) const {
@@ -183,7 +226,14 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
 
 Expected<XmlEvent, XmlError> XmlPullReader::read_markup(std::string& out) {
   const Fill fill = ensure(1);
-  if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+  if (fill != Fill::more) {
+    if (fill == Fill::end) {
+      const TextPlace after = place();  // just after the "<"
+      error_place_ = TextPlace{after.line, after.column == 0 ? 0 : after.column - 1};
+      error_placed_ = true;
+    }
+    return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+  }
   switch (window_[pos_]) {
     case '!': ++pos_; return read_bang(out);
     case '?': ++pos_; return read_processing(out);
@@ -297,12 +347,15 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
 Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   std::string_view tag;
   const char* const base = window_.get();
+  const std::size_t name_at = pos_;
+  std::uint64_t name_column = 0;  // of a tag gathered across refills
   if (const void* gt = std::memchr(base + pos_, '>', available())) {
     // The whole tag is in the window: it is handed out in place.
     const auto stop = static_cast<std::size_t>(static_cast<const char*>(gt) - base);
     tag = std::string_view(base + pos_, stop - pos_);
     pos_ = stop + 1;
   } else {
+    name_column = column_at(pos_);
     auto appended = append_through_gt(out, XmlErrorKind::eof_in_element);
     if (!appended) return unexpected(std::move(appended).error());
     tag = out;
@@ -313,6 +366,14 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
                                     : std::string_view(open_names_).substr(open_starts_.back());
   if (open_starts_.empty() || open != name) {
     XmlError error = failure(XmlErrorKind::end_tag_mismatch);
+    if (tag.data() == base + name_at) {
+      error_place_ = places_ == XmlPlaces::lines
+                         ? TextPlace{dropped_end_.line + count_line_feeds(std::string_view(base, name_at)), 0}
+                         : place_after(dropped_end_, std::string_view(base, name_at));
+      error_placed_ = true;
+    } else {
+      place_error_at(name_column, std::string_view(out).substr(0));
+    }
     error.expected_name = shown_name(open);
     error.found_name = shown_name(name);
     return unexpected(std::move(error));
@@ -344,11 +405,14 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
   if (tag_in_window(event, quote)) return event;
   // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
-  // goes on after each refill with the quote state it had reached.
+  // goes on after each refill with the quote state it had reached. Its "<" is just before pos_,
+  // or was the last byte dropped when the window moved.
+  gathered_tag_column_ = pos_ != 0 ? column_at(pos_ - 1) : (dropped_end_.column == 0 ? 0 : dropped_end_.column - 1);
   for (;;) {
     out.append(window_.get() + pos_, end_ - pos_);
     pos_ = end_;
     const Fill fill = refill();
+    if (fill == Fill::end) place_error_at(gathered_tag_column_, out);
     if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
     const char* const window = window_.get();
     const char* const stop = find_tag_end(window + pos_, quote, out.size());
@@ -366,6 +430,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
 // into its callers: a caller reading one tag per call is spared two calls per tag.
 [[gnu::always_inline]] inline bool XmlPullReader::tag_in_window(XmlEvent& event, char& quote) {
   quote_total_ = 0;
+  tag_holds_lt_ = false;
   std::size_t scanned = 0;  // bytes of the tag whose quotes are noted already
   if (available() >= scan::span_size) {
     const SpanTag got = tag_in_span(event, quote);
@@ -394,8 +459,10 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   }
   XmlEvent event{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name, tag.substr(name_end), {}, true};
   const std::size_t kept = quote_total_ < max_kept_quotes ? quote_total_ : max_kept_quotes;
-  if (kept != 0 && quotes_[0] < name_end) {
-    event.all_quotes = false;  // a quote inside the name: the pairs would not be values
+  if (tag_holds_lt_ || (kept != 0 && quotes_[0] < name_end)) {
+    // A quote inside the name: the pairs would not be values. A "<" among the attributes: the
+    // caller is to look at the tag whole.
+    event.all_quotes = false;
   } else {
     for (std::size_t i = 0; i < kept; ++i) quotes_[i] -= name_end;
     event.quotes = std::span<const std::size_t>(quotes_.data(), kept);
@@ -414,10 +481,10 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 [[gnu::always_inline]] inline XmlPullReader::SpanTag XmlPullReader::tag_in_span(XmlEvent& event, char& quote) {
   const char* const p = window_.get() + pos_;
   const scan::Span span = scan::load_span(p);
-  const scan::SpanMask gt = scan::span_equal(span, '>');
+  const scan::SpanMask angles = span_angles(span);
   scan::SpanMask quotes = scan::span_equal(span, '"');
   const scan::SpanMask inside = scan::prefix_xor(quotes);
-  scan::SpanMask ends = gt & ~inside;
+  scan::SpanMask ends = angles & ~inside;
   const bool singles_in_span = scan::span_has(span, '\'');  // seldom: most tags hold no single quote
   if (ends == 0) {
     if (singles_in_span) return SpanTag::other;
@@ -436,14 +503,20 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   if (singles_in_span) {
     const scan::SpanMask singles = scan::span_equal(span, '\'');
     if ((singles & scan::below(end)) != 0) {  // perhaps a tag quoted with single quotes only
-      ends = gt & ~scan::prefix_xor(singles);
+      ends = angles & ~scan::prefix_xor(singles);
       if (ends == 0) return SpanTag::other;
       end = scan::first_span_bit(ends);
       if ((quotes & scan::below(end)) != 0) return SpanTag::other;
       quotes = singles;
     }
   }
-  const bool self_closing = end != 0 && p[end - 1] == '/';
+  // The byte before the end and the end, in one load: "/>" closes the tag itself, and a "<"
+  // before any ">" (a tag left unclosed) is left to the scan, which marks such a tag. The byte
+  // before p is the tag's "<", so an empty tag reads no byte outside the window.
+  std::uint16_t tail;
+  std::memcpy(&tail, p + end - 1, sizeof tail);
+  const bool self_closing = tail == slash_gt;
+  if (!self_closing && p[end] != '>') return SpanTag::other;
   const unsigned size = end - (self_closing ? 1 : 0);
   // The name ends at the first white space: nearly always in the first block.
   unsigned name_end = scan::first_bit(scan::xml_white_space(span.blocks[0]) | (scan::Mask{1} << scan::block_size));
@@ -490,11 +563,13 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 const char* XmlPullReader::find_tag_end(const char* p, char& quote, std::size_t tag_offset) {
   const char* const end = window_.get() + end_;
   const char* const origin = p;
+  const scan::Block angle_bit = scan::load(angle_bit_bytes);
   char open = quote;  // locals, so that the loop keeps them in registers
   std::size_t count = quote_total_;
   for (;; p += scan::block_size) {
     const scan::Block block = scan::load(p);
-    scan::Mask stops = scan::equal(block, '>') | scan::equal(block, '"') | scan::equal(block, '\'');
+    scan::Mask stops = scan::mask_of(scan::either(scan::marks_equal(scan::either(block, angle_bit), '>'),
+                                                  scan::either(scan::marks_equal(block, '"'), scan::marks_equal(block, '\''))));
     while (stops != 0) {
       const char* const at = p + scan::first_bit(stops);
       stops &= stops - 1;
@@ -505,11 +580,15 @@ const char* XmlPullReader::find_tag_end(const char* p, char& quote, std::size_t 
         return at;
       }
       if (open == 0) {
+        if (c == '<') {
+          tag_holds_lt_ = true;  // outside the values: the tag ran on into the next one
+          continue;
+        }
         open = c;
       } else if (c == open) {
         open = 0;
       } else {
-        continue;  // a ">" or the other quote inside a value is plain text
+        continue;  // "<", ">" or the other quote inside a value is plain text
       }
       if (count < max_kept_quotes) quotes_[count] = tag_offset + static_cast<std::size_t>(at - origin);
       ++count;
