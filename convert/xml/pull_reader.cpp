@@ -51,7 +51,11 @@ scan::SpanMask span_angles(const scan::Span& span) {
 }  // namespace
 
 XmlPullReader::XmlPullReader(ByteSource& source, XmlPlaces places)
-    : source_(&source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)), places_(places) {
+    : source_(&source),
+      storage_(std::make_unique<char[]>(1 + read_buffer_size + 1 + scan::block_size)),
+      window_(storage_.get() + 1),
+      places_(places) {
+  storage_[0] = 0;
   window_[0] = '>';
 }
 
@@ -77,14 +81,14 @@ XmlError XmlPullReader::eof_or_io(Fill fill, XmlErrorKind eof_error) const {
 
 TextPlace XmlPullReader::place() const {
   // The bytes of the window are all those served before the fault.
-  const std::string_view read(window_.get(), utf16_failed() ? end_ : pos_);
+  const std::string_view read(window_, utf16_failed() ? end_ : pos_);
   if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(read), 0};
   return place_after(dropped_end_, read);
 }
 
 std::uint64_t XmlPullReader::column_at(std::size_t index) const {
   if (places_ == XmlPlaces::lines) return 0;
-  const std::string_view before(window_.get(), index);
+  const std::string_view before(window_, index);
   const std::size_t line_start = after_last_line_feed(before);
   if (line_start == std::string_view::npos) return dropped_end_.column + count_characters(before);
   return 1 + count_characters(before.substr(line_start));
@@ -96,7 +100,7 @@ void XmlPullReader::place_error_at(std::uint64_t column, std::string_view read) 
 }
 
 TextPlace XmlPullReader::place_in_tag(const XmlEvent& tag, std::size_t offset) const {
-  const char* const base = window_.get();
+  const char* const base = window_;
   const auto at = reinterpret_cast<std::uintptr_t>(tag.name.data());
   if (at >= reinterpret_cast<std::uintptr_t>(base) && at < reinterpret_cast<std::uintptr_t>(base + end_)) {
     const std::string_view before(base, static_cast<std::size_t>(tag.name.data() - base) + offset);
@@ -119,7 +123,7 @@ std::string_view XmlPullReader::open_element(std::size_t index) const {
 
 // Once per refill, over bytes read already: the lines are counted at no cost to the scans.
 void XmlPullReader::note_dropped(std::size_t n) {
-  const std::string_view dropped(window_.get(), n);
+  const std::string_view dropped(window_, n);
   dropped_bytes_ += n;
   if (places_ == XmlPlaces::lines) {
     dropped_end_.line += count_line_feeds(dropped);
@@ -131,7 +135,7 @@ void XmlPullReader::note_dropped(std::size_t n) {
 // Only at the start, before anything has been taken from the window. The UTF-8 form keeps the
 // byte order mark, which the start then skips as it skips any UTF-8 one.
 XmlPullReader::Fill XmlPullReader::read_as_utf16(Utf16Order order) {
-  const std::string_view started(window_.get() + pos_, available());
+  const std::string_view started(window_ + pos_, available());
   utf16_ = std::make_unique<Utf16Source>(*source_, order, started, source_ended_);
   source_ = utf16_.get();
   pos_ = end_ = 0;
@@ -159,11 +163,11 @@ XmlPullReader::Fill XmlPullReader::fill_to(std::size_t n) {
     if (source_ended_) return Fill::end;
     if (pos_ != 0) {
       note_dropped(pos_);
-      std::memmove(window_.get(), window_.get() + pos_, available());
+      std::memmove(window_, window_ + pos_, available());
       end_ -= pos_;
       pos_ = 0;
     }
-    auto got = source_->read({reinterpret_cast<std::byte*>(window_.get()) + end_, read_buffer_size - end_});
+    auto got = source_->read({reinterpret_cast<std::byte*>(window_) + end_, read_buffer_size - end_});
     if (!got) {
       last_os_error_ = got.error();
       return Fill::failed;
@@ -190,11 +194,11 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
     Fill fill = ensure(utf16_signature_size);
     if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
     at_start_ = false;
-    if (const auto order = utf16_order_at_start(std::string_view(window_.get() + pos_, available()))) {
+    if (const auto order = utf16_order_at_start(std::string_view(window_ + pos_, available()))) {
       fill = read_as_utf16(*order);
       if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
     }
-    if (available() >= 3 && std::memcmp(window_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+    if (available() >= 3 && std::memcmp(window_ + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
   }
   for (;;) {
     if (available() == 0) {
@@ -202,7 +206,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
       if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
       if (fill == Fill::end) break;
     }
-    const char* const base = window_.get();
+    const char* const base = window_;
     if (base[pos_] == '<') {
       if (!out.empty()) break;  // the text ended just at a refill
       ++pos_;
@@ -265,7 +269,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_bang(std::string& out) {
   }
   fill = ensure(opening.size());
   if (fill == Fill::failed) return unexpected(eof_or_io(fill, error));
-  const std::string_view opened(window_.get() + pos_, fill == Fill::end ? 0 : opening.size());
+  const std::string_view opened(window_ + pos_, fill == Fill::end ? 0 : opening.size());
   if (!equals_ignoring_ascii_case(opened, opening)) return unexpected(failure(error));
   pos_ += opening.size();
   if (first == '-') return read_delimited(out, '-', XmlEventKind::comment, error);
@@ -279,7 +283,7 @@ Expected<std::monostate, XmlError> XmlPullReader::append_through_gt(std::string&
       const Fill fill = refill();
       if (fill != Fill::more) return unexpected(eof_or_io(fill, eof_error));
     }
-    const char* const base = window_.get();
+    const char* const base = window_;
     const void* gt = std::memchr(base + pos_, '>', available());
     const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
     out.append(base + pos_, stop - pos_);
@@ -313,7 +317,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_doctype(std::string& out) {
       const Fill fill = refill();
       if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_doctype));
     }
-    const char* const base = window_.get();
+    const char* const base = window_;
     std::size_t i = pos_;
     while (i != end_ && !byte_classes.has(base[i], doctype_stop_class)) ++i;
     out.append(base + pos_, i - pos_);
@@ -346,7 +350,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
 
 Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   std::string_view tag;
-  const char* const base = window_.get();
+  const char* const base = window_;
   const std::size_t name_at = pos_;
   std::uint64_t name_column = 0;  // of a tag gathered across refills
   if (const void* gt = std::memchr(base + pos_, '>', available())) {
@@ -385,7 +389,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
 
 bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
   if (finished_ || at_start_) return false;
-  const char* const base = window_.get();
+  const char* const base = window_;
   pos_ = scan::skip_xml_white_space(base, end_, pos_);  // what next_event skips before markup too
   if (available() < 2 || base[pos_] != '<') return false;
   const char first = base[pos_ + 1];
@@ -409,12 +413,12 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   // or was the last byte dropped when the window moved.
   gathered_tag_column_ = pos_ != 0 ? column_at(pos_ - 1) : (dropped_end_.column == 0 ? 0 : dropped_end_.column - 1);
   for (;;) {
-    out.append(window_.get() + pos_, end_ - pos_);
+    out.append(window_ + pos_, end_ - pos_);
     pos_ = end_;
     const Fill fill = refill();
     if (fill == Fill::end) place_error_at(gathered_tag_column_, out);
     if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
-    const char* const window = window_.get();
+    const char* const window = window_;
     const char* const stop = find_tag_end(window + pos_, quote, out.size());
     const auto stop_at = static_cast<std::size_t>(stop - window);
     out.append(window + pos_, stop_at - pos_);
@@ -437,7 +441,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
     if (got == SpanTag::read) return true;
     if (got == SpanTag::longer) scanned = scan::span_size;
   }
-  const char* const base = window_.get();
+  const char* const base = window_;
   const char* const p = find_tag_end(base + pos_ + scanned, quote, scanned);
   if (p == base + end_) return false;
   const std::string_view tag(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
@@ -479,7 +483,7 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 // with both kinds of quote, are left to the scan (a longer one after its first span, when
 // that holds no single quote).
 [[gnu::always_inline]] inline XmlPullReader::SpanTag XmlPullReader::tag_in_span(XmlEvent& event, char& quote) {
-  const char* const p = window_.get() + pos_;
+  const char* const p = window_ + pos_;
   const scan::Span span = scan::load_span(p);
   const scan::SpanMask angles = span_angles(span);
   scan::SpanMask quotes = scan::span_equal(span, '"');
@@ -511,8 +515,8 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
     }
   }
   // The byte before the end and the end, in one load: "/>" closes the tag itself, and a "<"
-  // before any ">" (a tag left unclosed) is left to the scan, which marks such a tag. The byte
-  // before p is the tag's "<", so an empty tag reads no byte outside the window.
+  // before any ">" (a tag left unclosed) is left to the scan, which marks such a tag. For an
+  // empty tag the byte before p is its "<", or the one before the window when that begins at p.
   std::uint16_t tail;
   std::memcpy(&tail, p + end - 1, sizeof tail);
   const bool self_closing = tail == slash_gt;
@@ -561,7 +565,7 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 // at once, and their stop bytes (">" and the quotes) taken from the mask in order, so the
 // bytes loaded past the sentinel are never looked at.
 const char* XmlPullReader::find_tag_end(const char* p, char& quote, std::size_t tag_offset) {
-  const char* const end = window_.get() + end_;
+  const char* const end = window_ + end_;
   const char* const origin = p;
   const scan::Block angle_bit = scan::load(angle_bit_bytes);
   char open = quote;  // locals, so that the loop keeps them in registers

@@ -152,7 +152,10 @@ class XmlPullReader {
   std::unique_ptr<Utf16Source> utf16_;  // in front of the input when it is UTF-16
   // read_buffer_size bytes, one for the sentinel, and a block's worth that the 16-byte scans may
   // load past the sentinel (they never use those bytes).
-  std::unique_ptr<char[]> window_;
+  // One byte before the window too, so that a tag's last two bytes can be loaded at once even
+  // when the window begins inside the tag (it is never "/").
+  std::unique_ptr<char[]> storage_;
+  char* window_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool source_ended_ = false;
