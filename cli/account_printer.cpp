@@ -115,6 +115,19 @@ std::string account_text(const ConversionSummary& summary) {
   return text + warning_lines(account);
 }
 
+// Only where the reader went on past the malformation's start.
+std::string read_on_json(const ReadingStop& stop) {
+  if (stop.read_on_to_line == 0) return "";
+  return ",\"read_on_to_line\":" + std::to_string(stop.read_on_to_line);
+}
+
+// Only when zones were lost to their markup.
+std::string lost_zones_json(const LostZones& lost) {
+  if (lost.count == 0) return "";
+  return ",\"lost_in_markup\":{\"count\":" + std::to_string(lost.count) +
+         ",\"first_line\":" + std::to_string(lost.first_line) + "}";
+}
+
 std::string account_json(const ConversionSummary& summary) {
   const ConversionAccount& account = summary.account;
   std::string json = "{\"points\":" + std::to_string(summary.point_count) +
@@ -138,10 +151,11 @@ std::string account_json(const ConversionSummary& summary) {
   json += "]},\"line_count\":" + std::to_string(account.line_count) + ",\"stop\":";
   if (account.stop) {
     json += "{\"line\":" + std::to_string(account.stop->line) + ",\"column\":" + std::to_string(account.stop->column) +
-            ",\"reason\":" + json_string(account.stop->reason) + "}";
+            ",\"reason\":" + json_string(account.stop->reason) + read_on_json(*account.stop) + "}";
   } else {
     json += "null";
   }
+  json += lost_zones_json(account.lost_in_markup);
   const RecordRange& r = account.range;
   json += ",\"range\":";
   if (summary.point_count == 0) {

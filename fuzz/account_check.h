@@ -250,13 +250,26 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   if (form == AccountForm::zones) {
     for (const PassedItem& item : account.passed.first) {
       require(item.text.starts_with("<Zone"), "a passed zone's text is not its tag", item.text);
-      if (account.stop) require(item.line <= account.stop->line, "a passed zone after the reading stopped", text_of(item));
+      // The reading stops where the malformation begins, or, when it went on past that, where
+      // it found it.
+      if (account.stop) {
+        const std::uint64_t last = std::max(account.stop->line, account.stop->read_on_to_line);
+        require(item.line <= last, "a passed zone after the reading stopped", text_of(item));
+      }
     }
   }
+  const LostZones& lost = account.lost_in_markup;
+  require(form == AccountForm::zones || lost.count == 0, "zones lost to markup outside XML zones");
+  require((lost.count == 0) == (lost.first_line == 0), "lost zones without the first one's line, or the other way");
+  require(lost.first_line <= input_lines, "a lost zone past the input's last line", std::to_string(lost.first_line));
   if (account.stop) {
     require(form == AccountForm::zones, "a reading stop outside XML zones", text_of(*account.stop));
     require(account.stop->line >= 1 && account.stop->column >= 1, "a reading stop at line or column 0", text_of(*account.stop));
     require(account.stop->line <= input_lines, "a reading stop past the input's last line", text_of(*account.stop));
+    require(account.stop->read_on_to_line == 0 || account.stop->read_on_to_line >= account.stop->line,
+            "reading went on to a line before the malformation", text_of(*account.stop));
+    require(account.stop->read_on_to_line <= input_lines, "reading went on past the input's last line",
+            text_of(*account.stop));
     require(!account.stop->reason.empty() && is_valid_utf8(account.stop->reason), "a reading stop without a UTF-8 reason",
             account.stop->reason);
   }

@@ -26,12 +26,20 @@ class AccountRecorder final : public ReadingSink {
   void reading_stopped(std::uint64_t line, std::uint64_t column, std::string reason) override {
     account_.stop = ReadingStop{line, column, std::move(reason)};
   }
+  void read_on_to(std::uint64_t line) override {
+    if (account_.stop) account_.stop->read_on_to_line = line;
+  }
 
   ConversionAccount take() { return std::move(account_); }
 
  private:
   bool count_passed() override { return account_.passed.count_one(); }
   void keep_passed(std::uint64_t line, std::string_view text) override { account_.passed.keep(line, text); }
+  bool count_lost_zones(std::uint64_t count) override {
+    account_.lost_in_markup.count += count;
+    return account_.lost_in_markup.count == count;
+  }
+  void first_lost_zone_at(std::uint64_t line) override { account_.lost_in_markup.first_line = line; }
 
   ConversionAccount account_;
   KmlParts parts_;

@@ -19,20 +19,37 @@ std::string inner_warning(std::uint64_t inner) {
   return "внутренние контуры записаны как часть зоны: " + std::to_string(inner);
 }
 
-// "пропущено строк: 12 (первые: 2, 5, 6, 8, 9)", or with all of them kept "(строки 2, 5)".
+// "пропущено строк: 12 (первые: 2, 5, 6, 8, 9)", or with all of them kept "(строки 2, 5)",
+// "(строка 2)" for one.
 std::string passed_warning(const PassedItems& passed) {
   const bool all_kept = passed.count == passed.first.size();
+  const bool one = passed.first.size() == 1;
   const std::string lines = kept_lines(passed);
   if (passed.kind == ItemKind::line) {
-    return "пропущено строк: " + std::to_string(passed.count) + (all_kept ? " (строки " : " (первые: ") + lines + ")";
+    return "пропущено строк: " + std::to_string(passed.count) +
+           (all_kept ? (one ? " (строка " : " (строки ") : " (первые: ") + lines + ")";
   }
-  return "пропущено зон: " + std::to_string(passed.count) + (all_kept ? " (на строках " : " (первые на строках ") +
-         lines + ")";
+  return "пропущено зон: " + std::to_string(passed.count) +
+         (all_kept ? (one ? " (на строке " : " (на строках ") : " (первые на строках ") + lines + ")";
+}
+
+// The malformation began before the place the reader stopped at, and the zones between were read.
+std::string late_stop_warning(const ReadingStop& stop) {
+  return "ошибка разметки на строке " + std::to_string(stop.line) + ", столбце " + std::to_string(stop.column) +
+         "; чтение прервано на строке " + std::to_string(stop.read_on_to_line) + ": записаны только зоны до неё (" +
+         one_line(stop.reason) + ")";
 }
 
 std::string stop_warning(const ReadingStop& stop) {
+  if (stop.read_on_to_line != 0) return late_stop_warning(stop);
   return "чтение прервано на строке " + std::to_string(stop.line) + ", столбце " + std::to_string(stop.column) +
          ": записаны только зоны до неё (" + one_line(stop.reason) + ")";
+}
+
+// "не записано зон с ошибками разметки: 3 (первая на строке 502)".
+std::string lost_zones_warning(const LostZones& lost) {
+  return "не записано зон с ошибками разметки: " + std::to_string(lost.count) +
+         (lost.count == 1 ? " (на строке " : " (первая на строке ") + std::to_string(lost.first_line) + ")";
 }
 
 std::string range_warning(std::uint64_t beyond) {
@@ -142,6 +159,7 @@ std::vector<std::string> account_warnings(const ConversionAccount& account) {
   if (account.passed.count != 0 && account.passed.kind != ItemKind::tuple) {
     warnings.push_back(passed_warning(account.passed));
   }
+  if (account.lost_in_markup.count != 0) warnings.push_back(lost_zones_warning(account.lost_in_markup));
   if (account.stop) warnings.push_back(stop_warning(*account.stop));
   if (account.range.beyond != 0) warnings.push_back(range_warning(account.range.beyond) + swapped_hint(account.range));
   if (account.other_documents.count != 0) warnings.push_back(other_documents_warning(account.other_documents));

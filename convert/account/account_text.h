@@ -14,8 +14,8 @@
 namespace quorvela {
 
 // In this order: several parts in one zone, inner boundaries, passed-over lines or zones,
-// a reading cut short, records out of range (with a hint when they look swapped), a KMZ's
-// KML documents not read. Rejected KML tuples are not among them: the
+// zones lost to their markup, a reading cut short, records out of range (with a hint when they
+// look swapped), a KMZ's KML documents not read. Rejected KML tuples are not among them: the
 // status line counts those already.
 std::vector<std::string> account_warnings(const ConversionAccount& account);
 

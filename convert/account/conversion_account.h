@@ -61,6 +61,9 @@ struct ReadingStop {
   std::uint64_t line = 0;
   std::uint64_t column = 0;
   std::string reason;
+  // When the reader went on past where the malformation began (zones after it being read), the
+  // line where it stopped; else 0.
+  std::uint64_t read_on_to_line = 0;
 
   friend bool operator==(const ReadingStop&, const ReadingStop&) = default;
 };
@@ -76,6 +79,15 @@ struct OtherDocuments {
   void add(std::string_view name);
 
   friend bool operator==(const OtherDocuments&, const OtherDocuments&) = default;
+};
+
+// XML zones lost to their markup: Zone tags that are not self-closing, and zones run into by a
+// tag left unclosed. Their count, and the line of the first.
+struct LostZones {
+  std::uint64_t count = 0;
+  std::uint64_t first_line = 0;
+
+  friend bool operator==(const LostZones&, const LostZones&) = default;
 };
 
 // Longer names and texts are cut on a UTF-8 character boundary.
@@ -98,6 +110,7 @@ struct ConversionAccount {
   std::uint64_t line_count = 0;    // TXT: the lines of the input
   std::optional<ReadingStop> stop; // XML zones: the malformation reading ended at
   OtherDocuments other_documents;  // KMZ
+  LostZones lost_in_markup;        // XML zones
   RecordRange range;
 
   std::uint64_t parts_of(PartShape shape) const { return parts_of_shape[static_cast<std::size_t>(shape)]; }

@@ -48,6 +48,14 @@ class ReadingSink {
 
   // XML zones: the malformation reading ended at, and the reader's own text for it.
   virtual void reading_stopped(std::uint64_t line, std::uint64_t column, std::string reason) = 0;
+  // XML zones: the reading went on past where that malformation began, to this line.
+  virtual void read_on_to(std::uint64_t line) = 0;
+  // XML zones: `count` zones lost to their markup (a Zone tag that is not self-closing, or zones
+  // run into by a tag left unclosed). first_line_of is called only for the first lost.
+  template <class LineOf>
+  void zones_lost(std::uint64_t count, LineOf first_line_of) {
+    if (count_lost_zones(count)) first_lost_zone_at(first_line_of());
+  }
 
  protected:
   ~ReadingSink() = default;
@@ -56,6 +64,9 @@ class ReadingSink {
   // Counts one more item passed over; whether the sink keeps it.
   virtual bool count_passed() = 0;
   virtual void keep_passed(std::uint64_t line, std::string_view text) = 0;
+  // Counts lost zones; whether they are the first.
+  virtual bool count_lost_zones(std::uint64_t count) = 0;
+  virtual void first_lost_zone_at(std::uint64_t line) = 0;
 };
 
 }  // namespace quorvela

@@ -158,15 +158,24 @@ template <std::size_t N, std::size_t... I>
 // name just after white space or "="). A gap without that "=" leaves the tag to the scan. Past
 // the last value the tag holds no quote, so no attribute: a name not found is missing.
 // tests/convert/xml/first_attribute_values_test.cpp checks this against the scan.
-template <std::size_t N>
+// before_scan() is called when the tag is left to the scan: a caller may look at such a tag
+// there, off its usual path.
+template <std::size_t N, class BeforeScan>
 [[gnu::always_inline]] inline std::array<std::string_view, N> first_attribute_values(
-    const XmlEvent& tag, const std::array<std::string_view, N>& names) {
+    const XmlEvent& tag, const std::array<std::string_view, N>& names, BeforeScan before_scan) {
   std::array<std::string_view, N> values{};
   if (!attribute_detail::values_at_quotes(tag, names, values, std::make_index_sequence<N>{})) {
+    before_scan();
     values = {};
     attribute_detail::scan_values(tag.content, names, values, std::make_index_sequence<N>{});  // an unusual tag
   }
   return values;
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline std::array<std::string_view, N> first_attribute_values(
+    const XmlEvent& tag, const std::array<std::string_view, N>& names) {
+  return first_attribute_values(tag, names, [] {});
 }
 
 }  // namespace quorvela

@@ -36,10 +36,27 @@ std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std
 
 XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content, {}, true}; }
 
+// "<" and ">" differ only in the bit 0x02, so one compare of the bytes with it set finds both:
+// the tag scans find a "<" before the tag's end (a tag left unclosed running into the next) at
+// the cost of one OR per block.
+constexpr char angle_bit_bytes[scan::block_size] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+
+// "/>" as the two bytes in memory, whatever the host's byte order.
+constexpr std::uint16_t slash_gt = std::bit_cast<std::uint16_t>(std::array<char, 2>{'/', '>'});
+
+scan::SpanMask span_angles(const scan::Span& span) {
+  const scan::Block bit = scan::load(angle_bit_bytes);
+  return scan::span_mask(span, [bit](scan::Block b) { return scan::mask_of(scan::marks_equal(scan::either(b, bit), '>')); });
+}
+
 }  // namespace
 
 XmlPullReader::XmlPullReader(ByteSource& source, XmlPlaces places)
-    : source_(&source), window_(std::make_unique<char[]>(read_buffer_size + 1 + scan::block_size)), places_(places) {
+    : source_(&source),
+      storage_(std::make_unique<char[]>(1 + read_buffer_size + 1 + scan::block_size)),
+      window_(storage_.get() + 1),
+      places_(places) {
+  storage_[0] = 0;
   window_[0] = '>';
 }
 
@@ -65,9 +82,39 @@ XmlError XmlPullReader::eof_or_io(Fill fill, XmlErrorKind eof_error) const {
 
 TextPlace XmlPullReader::place() const {
   // The bytes of the window are all those served before the fault.
-  const std::string_view read(window_.get(), utf16_failed() ? end_ : pos_);
+  const std::string_view read(window_, utf16_failed() ? end_ : pos_);
   if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(read), 0};
   return place_after(dropped_end_, read);
+}
+
+std::uint64_t XmlPullReader::column_at(std::size_t index) const {
+  if (places_ == XmlPlaces::lines) return 0;
+  const std::string_view before(window_, index);
+  const std::size_t line_start = after_last_line_feed(before);
+  if (line_start == std::string_view::npos) return dropped_end_.column + count_characters(before);
+  return 1 + count_characters(before.substr(line_start));
+}
+
+void XmlPullReader::place_error_at(std::uint64_t column, std::string_view read) {
+  error_place_ = TextPlace{place().line - count_line_feeds(read), column};
+  error_placed_ = true;
+}
+
+TextPlace XmlPullReader::place_in_tag(const XmlEvent& tag, std::size_t offset) const {
+  const char* const base = window_;
+  const auto at = reinterpret_cast<std::uintptr_t>(tag.name.data());
+  if (at >= reinterpret_cast<std::uintptr_t>(base) && at < reinterpret_cast<std::uintptr_t>(base + end_)) {
+    const std::string_view before(base, static_cast<std::size_t>(tag.name.data() - base) + offset);
+    if (places_ == XmlPlaces::lines) return {dropped_end_.line + count_line_feeds(before), 0};
+    return place_after(dropped_end_, before);
+  }
+  // Gathered across refills into the caller's buffer, which holds the tag but for "<" and ">".
+  const std::size_t size = static_cast<std::size_t>(tag.content.data() + tag.content.size() - tag.name.data());
+  const std::string_view bytes(tag.name.data(), size);
+  const TextPlace name_start{place().line - count_line_feeds(bytes), gathered_tag_column_ + 1};
+  const std::string_view before = bytes.substr(0, offset);
+  if (places_ == XmlPlaces::lines) return {name_start.line + count_line_feeds(before), 0};
+  return place_after(name_start, before);
 }
 
 std::string_view XmlPullReader::open_element(std::size_t index) const {
@@ -77,7 +124,7 @@ std::string_view XmlPullReader::open_element(std::size_t index) const {
 
 // Once per refill, over bytes read already: the lines are counted at no cost to the scans.
 void XmlPullReader::note_dropped(std::size_t n) {
-  const std::string_view dropped(window_.get(), n);
+  const std::string_view dropped(window_, n);
   dropped_bytes_ += n;
   if (places_ == XmlPlaces::lines) {
     dropped_end_.line += count_line_feeds(dropped);
@@ -89,7 +136,7 @@ void XmlPullReader::note_dropped(std::size_t n) {
 // Only at the start, before anything has been taken from the window. The UTF-8 form keeps the
 // byte order mark, which the start then skips as it skips any UTF-8 one.
 XmlPullReader::Fill XmlPullReader::read_as_utf16(Utf16Order order) {
-  const std::string_view started(window_.get() + pos_, available());
+  const std::string_view started(window_ + pos_, available());
   utf16_ = std::make_unique<Utf16Source>(*source_, order, started, source_ended_);
   source_ = utf16_.get();
   pos_ = end_ = 0;
@@ -117,11 +164,11 @@ XmlPullReader::Fill XmlPullReader::fill_to(std::size_t n) {
     if (source_ended_) return Fill::end;
     if (pos_ != 0) {
       note_dropped(pos_);
-      std::memmove(window_.get(), window_.get() + pos_, available());
+      std::memmove(window_, window_ + pos_, available());
       end_ -= pos_;
       pos_ = 0;
     }
-    auto got = source_->read({reinterpret_cast<std::byte*>(window_.get()) + end_, read_buffer_size - end_});
+    auto got = source_->read({reinterpret_cast<std::byte*>(window_) + end_, read_buffer_size - end_});
     if (!got) {
       last_os_error_ = got.error();
       return Fill::failed;
@@ -150,12 +197,12 @@ Expected<XmlEvent, XmlError> XmlPullReader::first_event(std::string& out) {
   if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
   at_start_ = false;
   bool marked = false;
-  if (const auto order = utf16_order_at_start(std::string_view(window_.get() + pos_, available()))) {
+  if (const auto order = utf16_order_at_start(std::string_view(window_ + pos_, available()))) {
     fill = read_as_utf16(*order);
     if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
     marked = true;
   }
-  if (available() >= 3 && std::memcmp(window_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) {
+  if (available() >= 3 && std::memcmp(window_ + pos_, "\xEF\xBB\xBF", 3) == 0) {
     pos_ += 3;
     marked = true;
   }
@@ -177,7 +224,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
       if (fill == Fill::failed) return unexpected(eof_or_io(fill, XmlErrorKind::io));
       if (fill == Fill::end) break;
     }
-    const char* const base = window_.get();
+    const char* const base = window_;
     if (base[pos_] == '<') {
       if (!out.empty()) break;  // the text ended just at a refill
       ++pos_;
@@ -201,7 +248,14 @@ Expected<XmlEvent, XmlError> XmlPullReader::next_event(std::string& out) {
 
 Expected<XmlEvent, XmlError> XmlPullReader::read_markup(std::string& out) {
   const Fill fill = ensure(1);
-  if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+  if (fill != Fill::more) {
+    if (fill == Fill::end) {
+      const TextPlace after = place();  // just after the "<"
+      error_place_ = TextPlace{after.line, after.column == 0 ? 0 : after.column - 1};
+      error_placed_ = true;
+    }
+    return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
+  }
   switch (window_[pos_]) {
     case '!': ++pos_; return read_bang(out);
     case '?': ++pos_; return read_processing(out);
@@ -233,7 +287,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_bang(std::string& out) {
   }
   fill = ensure(opening.size());
   if (fill == Fill::failed) return unexpected(eof_or_io(fill, error));
-  const std::string_view opened(window_.get() + pos_, fill == Fill::end ? 0 : opening.size());
+  const std::string_view opened(window_ + pos_, fill == Fill::end ? 0 : opening.size());
   if (!equals_ignoring_ascii_case(opened, opening)) return unexpected(failure(error));
   pos_ += opening.size();
   if (first == '-') return read_delimited(out, '-', XmlEventKind::comment, error);
@@ -247,7 +301,7 @@ Expected<std::monostate, XmlError> XmlPullReader::append_through_gt(std::string&
       const Fill fill = refill();
       if (fill != Fill::more) return unexpected(eof_or_io(fill, eof_error));
     }
-    const char* const base = window_.get();
+    const char* const base = window_;
     const void* gt = std::memchr(base + pos_, '>', available());
     const std::size_t stop = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - base) : end_;
     out.append(base + pos_, stop - pos_);
@@ -281,7 +335,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_doctype(std::string& out) {
       const Fill fill = refill();
       if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_doctype));
     }
-    const char* const base = window_.get();
+    const char* const base = window_;
     std::size_t i = pos_;
     while (i != end_ && !byte_classes.has(base[i], doctype_stop_class)) ++i;
     out.append(base + pos_, i - pos_);
@@ -314,13 +368,16 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_processing(std::string& out) {
 
 Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
   std::string_view tag;
-  const char* const base = window_.get();
+  const char* const base = window_;
+  const std::size_t name_at = pos_;
+  std::uint64_t name_column = 0;  // of a tag gathered across refills
   if (const void* gt = std::memchr(base + pos_, '>', available())) {
     // The whole tag is in the window: it is handed out in place.
     const auto stop = static_cast<std::size_t>(static_cast<const char*>(gt) - base);
     tag = std::string_view(base + pos_, stop - pos_);
     pos_ = stop + 1;
   } else {
+    name_column = column_at(pos_);
     auto appended = append_through_gt(out, XmlErrorKind::eof_in_element);
     if (!appended) return unexpected(std::move(appended).error());
     tag = out;
@@ -331,6 +388,14 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
                                     : std::string_view(open_names_).substr(open_starts_.back());
   if (open_starts_.empty() || open != name) {
     XmlError error = failure(XmlErrorKind::end_tag_mismatch);
+    if (tag.data() == base + name_at) {
+      error_place_ = places_ == XmlPlaces::lines
+                         ? TextPlace{dropped_end_.line + count_line_feeds(std::string_view(base, name_at)), 0}
+                         : place_after(dropped_end_, std::string_view(base, name_at));
+      error_placed_ = true;
+    } else {
+      place_error_at(name_column, std::string_view(out).substr(0));
+    }
     error.expected_name = shown_name(open);
     error.found_name = shown_name(name);
     return unexpected(std::move(error));
@@ -342,7 +407,7 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_end_tag(std::string& out) {
 
 bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
   if (finished_ || at_start_) return false;
-  const char* const base = window_.get();
+  const char* const base = window_;
   pos_ = scan::skip_xml_white_space(base, end_, pos_);  // what next_event skips before markup too
   if (available() < 2 || base[pos_] != '<') return false;
   const char first = base[pos_ + 1];
@@ -362,13 +427,16 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
   char quote = 0;  // the quote that opened the value being read, or 0 outside values
   if (tag_in_window(event, quote)) return event;
   // The tag crosses the end of the window: it is gathered in the event buffer, and the scan
-  // goes on after each refill with the quote state it had reached.
+  // goes on after each refill with the quote state it had reached. Its "<" is just before pos_,
+  // or was the last byte dropped when the window moved.
+  gathered_tag_column_ = pos_ != 0 ? column_at(pos_ - 1) : (dropped_end_.column == 0 ? 0 : dropped_end_.column - 1);
   for (;;) {
-    out.append(window_.get() + pos_, end_ - pos_);
+    out.append(window_ + pos_, end_ - pos_);
     pos_ = end_;
     const Fill fill = refill();
+    if (fill == Fill::end) place_error_at(gathered_tag_column_, out);
     if (fill != Fill::more) return unexpected(eof_or_io(fill, XmlErrorKind::eof_in_element));
-    const char* const window = window_.get();
+    const char* const window = window_;
     const char* const stop = find_tag_end(window + pos_, quote, out.size());
     const auto stop_at = static_cast<std::size_t>(stop - window);
     out.append(window + pos_, stop_at - pos_);
@@ -384,13 +452,14 @@ Expected<XmlEvent, XmlError> XmlPullReader::read_start_tag(std::string& out) {
 // into its callers: a caller reading one tag per call is spared two calls per tag.
 [[gnu::always_inline]] inline bool XmlPullReader::tag_in_window(XmlEvent& event, char& quote) {
   quote_total_ = 0;
+  tag_holds_lt_ = false;
   std::size_t scanned = 0;  // bytes of the tag whose quotes are noted already
   if (available() >= scan::span_size) {
     const SpanTag got = tag_in_span(event, quote);
     if (got == SpanTag::read) return true;
     if (got == SpanTag::longer) scanned = scan::span_size;
   }
-  const char* const base = window_.get();
+  const char* const base = window_;
   const char* const p = find_tag_end(base + pos_ + scanned, quote, scanned);
   if (p == base + end_) return false;
   const std::string_view tag(base + pos_, static_cast<std::size_t>(p - (base + pos_)));  // in place
@@ -412,8 +481,10 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   }
   XmlEvent event{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name, tag.substr(name_end), {}, true};
   const std::size_t kept = quote_total_ < max_kept_quotes ? quote_total_ : max_kept_quotes;
-  if (kept != 0 && quotes_[0] < name_end) {
-    event.all_quotes = false;  // a quote inside the name: the pairs would not be values
+  if (tag_holds_lt_ || (kept != 0 && quotes_[0] < name_end)) {
+    // A quote inside the name: the pairs would not be values. A "<" among the attributes: the
+    // caller is to look at the tag whole.
+    event.all_quotes = false;
   } else {
     for (std::size_t i = 0; i < kept; ++i) quotes_[i] -= name_end;
     event.quotes = std::span<const std::size_t>(quotes_.data(), kept);
@@ -430,12 +501,12 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 // with both kinds of quote, are left to the scan (a longer one after its first span, when
 // that holds no single quote).
 [[gnu::always_inline]] inline XmlPullReader::SpanTag XmlPullReader::tag_in_span(XmlEvent& event, char& quote) {
-  const char* const p = window_.get() + pos_;
+  const char* const p = window_ + pos_;
   const scan::Span span = scan::load_span(p);
-  const scan::SpanMask gt = scan::span_equal(span, '>');
+  const scan::SpanMask angles = span_angles(span);
   scan::SpanMask quotes = scan::span_equal(span, '"');
   const scan::SpanMask inside = scan::prefix_xor(quotes);
-  scan::SpanMask ends = gt & ~inside;
+  scan::SpanMask ends = angles & ~inside;
   const bool singles_in_span = scan::span_has(span, '\'');  // seldom: most tags hold no single quote
   if (ends == 0) {
     if (singles_in_span) return SpanTag::other;
@@ -454,14 +525,20 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
   if (singles_in_span) {
     const scan::SpanMask singles = scan::span_equal(span, '\'');
     if ((singles & scan::below(end)) != 0) {  // perhaps a tag quoted with single quotes only
-      ends = gt & ~scan::prefix_xor(singles);
+      ends = angles & ~scan::prefix_xor(singles);
       if (ends == 0) return SpanTag::other;
       end = scan::first_span_bit(ends);
       if ((quotes & scan::below(end)) != 0) return SpanTag::other;
       quotes = singles;
     }
   }
-  const bool self_closing = end != 0 && p[end - 1] == '/';
+  // The byte before the end and the end, in one load: "/>" closes the tag itself, and a "<"
+  // before any ">" (a tag left unclosed) is left to the scan, which marks such a tag. For an
+  // empty tag the byte before p is its "<", or the one before the window when that begins at p.
+  std::uint16_t tail;
+  std::memcpy(&tail, p + end - 1, sizeof tail);
+  const bool self_closing = tail == slash_gt;
+  if (!self_closing && p[end] != '>') return SpanTag::other;
   const unsigned size = end - (self_closing ? 1 : 0);
   // The name ends at the first white space: nearly always in the first block.
   unsigned name_end = scan::first_bit(scan::xml_white_space(span.blocks[0]) | (scan::Mask{1} << scan::block_size));
@@ -506,13 +583,15 @@ XmlEvent XmlPullReader::tag_event(std::string_view tag) {
 // at once, and their stop bytes (">" and the quotes) taken from the mask in order, so the
 // bytes loaded past the sentinel are never looked at.
 const char* XmlPullReader::find_tag_end(const char* p, char& quote, std::size_t tag_offset) {
-  const char* const end = window_.get() + end_;
+  const char* const end = window_ + end_;
   const char* const origin = p;
+  const scan::Block angle_bit = scan::load(angle_bit_bytes);
   char open = quote;  // locals, so that the loop keeps them in registers
   std::size_t count = quote_total_;
   for (;; p += scan::block_size) {
     const scan::Block block = scan::load(p);
-    scan::Mask stops = scan::equal(block, '>') | scan::equal(block, '"') | scan::equal(block, '\'');
+    scan::Mask stops = scan::mask_of(scan::either(scan::marks_equal(scan::either(block, angle_bit), '>'),
+                                                  scan::either(scan::marks_equal(block, '"'), scan::marks_equal(block, '\''))));
     while (stops != 0) {
       const char* const at = p + scan::first_bit(stops);
       stops &= stops - 1;
@@ -523,11 +602,15 @@ const char* XmlPullReader::find_tag_end(const char* p, char& quote, std::size_t 
         return at;
       }
       if (open == 0) {
+        if (c == '<') {
+          tag_holds_lt_ = true;  // outside the values: the tag ran on into the next one
+          continue;
+        }
         open = c;
       } else if (c == open) {
         open = 0;
       } else {
-        continue;  // a ">" or the other quote inside a value is plain text
+        continue;  // "<", ">" or the other quote inside a value is plain text
       }
       if (count < max_kept_quotes) quotes_[count] = tag_offset + static_cast<std::size_t>(at - origin);
       ++count;

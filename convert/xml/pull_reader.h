@@ -52,7 +52,8 @@ struct XmlEvent {
   // as offsets into `content`, in pairs (open, close), as the reader found them while looking
   // for the tag's end; so a caller can take the values without scanning the tag again. Only the
   // first max_kept_quotes are kept; all_quotes says whether these are all of them (it is false,
-  // and `quotes` empty, when the name itself holds a quote).
+  // and `quotes` empty, when the name itself holds a quote, or when a "<" stands outside the
+  // values: a tag left unclosed that ran on into the next, which the caller is to look at whole).
   std::span<const std::size_t> quotes;
   bool all_quotes = true;
 };
@@ -88,6 +89,15 @@ class XmlPullReader {
   // byte order mark, the first event is a declaration naming another. Known once the first event
   // is read. The reader itself takes the bytes as they are whatever it is.
   TextEncoding text_encoding() const { return text_encoding_; }
+
+  // Where the malformation of the error last returned begins, as an XML processor places it:
+  // a start tag that the end of the input cut off at its "<", an end tag that does not match at
+  // its name; any other error where place() stands.
+  TextPlace error_place() const { return error_placed_ ? error_place_ : place(); }
+
+  // The place of the byte `offset` bytes after the "<" of the start tag or empty element just
+  // read (offset 0 is the first byte of its name). For the few places noted: it counts the window.
+  TextPlace place_in_tag(const XmlEvent& tag, std::size_t offset) const;
 
   // The open elements, outermost first: depth() of them, the innermost one last.
   std::size_t depth() const { return open_starts_.size(); }
@@ -131,6 +141,12 @@ class XmlPullReader {
   Fill refill();
   std::size_t available() const { return end_ - pos_; }
   XmlError failure(XmlErrorKind kind) const;
+  // The column of window_[index], for markup that may cross a refill: counted from the last line
+  // feed before it in the window, or from the window's start; 0 with XmlPlaces::lines.
+  std::uint64_t column_at(std::size_t index) const;
+  // The markup from the byte at `column`, whose bytes read since then are `read`, is where the
+  // error begins.
+  void place_error_at(std::uint64_t column, std::string_view read);
   XmlError eof_or_io(Fill fill, XmlErrorKind eof_error) const;
   // Notes the lines of the first n bytes of the window, before they are dropped.
   void note_dropped(std::size_t n);
@@ -143,7 +159,10 @@ class XmlPullReader {
   std::unique_ptr<Utf16Source> utf16_;  // in front of the input when it is UTF-16
   // read_buffer_size bytes, one for the sentinel, and a block's worth that the 16-byte scans may
   // load past the sentinel (they never use those bytes).
-  std::unique_ptr<char[]> window_;
+  // One byte before the window too, so that a tag's last two bytes can be loaded at once even
+  // when the window begins inside the tag (it is never "/").
+  std::unique_ptr<char[]> storage_;
+  char* window_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool source_ended_ = false;
@@ -157,6 +176,11 @@ class XmlPullReader {
   // The quotes of the tag being read (offsets in the tag); quote_total_ counts them all.
   std::array<std::size_t, max_kept_quotes> quotes_{};
   std::size_t quote_total_ = 0;
+  bool tag_holds_lt_ = false;  // a "<" outside the values of the tag being read
+  // The column of the "<" of a tag being gathered across refills.
+  std::uint64_t gathered_tag_column_ = 0;
+  TextPlace error_place_;
+  bool error_placed_ = false;
   // The open elements' names back to back; open_starts_ holds where each one begins. Flat, so
   // any depth costs no recursion and no allocation per element once grown.
   std::string open_names_;

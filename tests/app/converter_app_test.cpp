@@ -259,7 +259,7 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
       {txt_text, {"TXT", "txt"}, "1,2\nx,3\n", hex(previous), {"Ошибка: invalid float literal", {255, 0, 0, 255}}, ""},
       {xml_text, {"XML", "xml"}, "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>",
        "32 C4 52 03 72 00 3E 02", {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}},
-       "зона: 1 точка\nпропущено зон: 1 (на строках 1)\n"},
+       "зона: 1 точка\nпропущено зон: 1 (на строке 1)\n"},
   };
   for (const auto& c : cases) {
     quorvela::testing::ScratchDir scratch;

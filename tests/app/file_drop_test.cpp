@@ -108,7 +108,7 @@ TEST(FileDrop, OneFileConvertsAsItsFormsButtonWouldInAnyLetterCase) {
       {"points.TXT", "1,2\nx,3\n", txt_button, {"Ошибка: invalid float literal", failure_color, hex(previous)}},
       {"zones.xml", "<Zones><Zone lat=\"55.755826\" lon=\"37.617778\"/><Zone lat=\"1\"/></Zones>", xml_button,
        {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", success_color, "32 C4 52 03 72 00 3E 02", {},
-        {"зона: 1 точка", "пропущено зон: 1 (на строках 1)"}}},
+        {"зона: 1 точка", "пропущено зон: 1 (на строке 1)"}}},
       {"ZONES.XmL", "<Zones><Zone lat=\"1\" lon=\"2\"/></Zones>", xml_button,
        {"Успешно: 1 точек записано, 8 байт -> CE0001.INT", success_color, "40 42 0F 00 80 84 1E 00", {},
         {"зона: 1 точка"}}},

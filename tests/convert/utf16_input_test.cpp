@@ -162,8 +162,9 @@ TEST(Utf16Input, PlacesCountTheCharactersOfTheFile) {
   const std::string doc = "<Zones>\n <Zone lat=\"1\" lon=\"2\"/>\n  <ё𝄞>Зона 𝄞</Zones>";
   for (const Utf16Order order : {le, be}) {
     const Outcome got = read_utf16(xml_format, utf16_copy(doc, order, ByteOrderMark::without));
-    // "  <ё𝄞>Зона 𝄞</Zones>" is 20 characters (36 bytes of UTF-8, 22 units of UTF-16).
-    EXPECT_NE(got.account.find("stop: 3:21 Expecting </ё𝄞> found </Zones>"), std::string::npos) << got.account;
+    // "  <ё𝄞>Зона 𝄞</" is 14 characters (25 bytes of UTF-8, 16 units of UTF-16); the end tag
+    // that does not match is placed at its name.
+    EXPECT_NE(got.account.find("stop: 3:15 Expecting </ё𝄞> found </Zones>"), std::string::npos) << got.account;
   }
 }
 
@@ -212,7 +213,7 @@ TEST(Utf16Input, AFaultFurtherOnLeavesWhatComesBeforeIt) {
   const Outcome got = read_utf16(xml_format, utf16_copy(doc, le) + "\x00\xDC"s);
   EXPECT_EQ(got, read_bytes(xml_format, std::string(utf8_mark) + doc));
   EXPECT_NE(got.account.find("[2:<Zone lat='x' lon='2'/>]"), std::string::npos) << got.account;
-  EXPECT_NE(got.account.find("stop: 3:28 Expecting </Zones> found </b>"), std::string::npos) << got.account;
+  EXPECT_NE(got.account.find("stop: 3:26 Expecting </Zones> found </b>"), std::string::npos) << got.account;
 }
 
 // The mark decides: a declaration that says otherwise is not read, as no declaration is.

@@ -152,7 +152,7 @@ TEST(XmlZones, PassedZonesAndTheStopAfterManyRefillsAreTheSameAtEveryReadSize) {
   const std::string fields = testing::account_fields(read->account);
   EXPECT_EQ(fields.substr(fields.find("passed:"), fields.find("\nrange:") - fields.find("passed:")),
             "passed: kind 2 count 3 [1001:<Zone lat='x'/>] [2001:<Zone lat='x'/>] [3001:<Zone lat='x'/>]\n"
-            "line_count: 0\nstop: 3002:9 Expecting </Zones> found </Wrong>");
+            "line_count: 0\nstop: 3002:3 Expecting </Zones> found </Wrong>");
 }
 
 TEST(XmlZones, AReadFailureFailsWithTheSystemText) {
