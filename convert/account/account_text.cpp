@@ -60,6 +60,7 @@ std::string empty_reason(const ConversionAccount& account) {
     case ItemKind::tuple: {
       if (account.passed.count != 0) return "все координаты отброшены";
       if (const std::string kinds = kml_unread_kinds(account.kml); !kinds.empty()) return "в файле только " + kinds;
+      if (account.kml.cut_short.count != 0) return "текст coordinates в CDATA или после комментария не читается";
       if (account.kml.coordinates_texts == 0) return "в файле нет элементов coordinates";
       return "";
     }
@@ -128,13 +129,12 @@ std::string long_tuples_warning(const FirstNoted& long_tuples) {
 
 // "отброшено координат: 2 (строка 3 «37.6,», строка 3 «55.7»); пробел после запятой на строке 3".
 std::string rejected_warning(const PassedItems& passed, const FirstNoted& space_after_comma) {
-  std::string text = "отброшено координат: " + std::to_string(passed.count) +
-                     (passed.count == passed.first.size() ? " (" : " (первые: ");
+  std::string text = "отброшено координат: " + std::to_string(passed.count);
   for (std::size_t i = 0; i < passed.first.size(); ++i) {
-    if (i != 0) text += ", ";
+    text += i != 0 ? ", " : passed.count == passed.first.size() ? " (" : " (первые: ";
     text += "строка " + std::to_string(passed.first[i].line) + " " + quoted(passed.first[i].text);
   }
-  text += ")";
+  if (!passed.first.empty()) text += ")";
   if (space_after_comma.count != 0) text += "; пробел после запятой на строке " + std::to_string(space_after_comma.line);
   return text;
 }
