@@ -21,16 +21,19 @@ CollectedResult collected(ReadResult read, AccountRecorder& recorder) {
 void AccountRecorder::coordinates_read(PartShape shape, bool in_placemark, std::uint64_t first, std::uint64_t count) {
   const std::uint64_t rejected = account_.passed.count - passed_before_text_;
   passed_before_text_ = account_.passed.count;
-  ++account_.kml.coordinates_texts;
-  const std::size_t kept = account_.parts.size();
   parts_.coordinates_read(shape, in_placemark, first, count, rejected, account_);
-  if (shape == PartShape::other && account_.parts.size() > kept) account_.parts.back().element = other_element_index();
+}
+
+// The part just read is the last kept one unless the account keeps no more.
+void AccountRecorder::other_shape_element(std::string_view element) {
+  if (account_.parts.empty() || account_.parts.size() != account_.part_total) return;
+  account_.parts.back().element = element_index(element);
 }
 
 // Element names are few (LatLonQuad, a lone LinearRing, a model's Location), so a search will do.
-std::uint16_t AccountRecorder::other_element_index() {
-  if (other_element_.empty() || !is_valid_utf8(other_element_)) return RecordPart::no_element;
-  const std::string name = capped_text(other_element_);
+std::uint16_t AccountRecorder::element_index(std::string_view element) {
+  if (element.empty() || !is_valid_utf8(element)) return RecordPart::no_element;
+  const std::string name = capped_text(element);
   const auto found = std::find(account_.elements.begin(), account_.elements.end(), name);
   if (found != account_.elements.end()) return static_cast<std::uint16_t>(found - account_.elements.begin());
   if (account_.elements.size() >= ConversionAccount::max_kept_elements) return RecordPart::no_element;

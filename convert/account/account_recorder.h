@@ -37,7 +37,7 @@ class AccountRecorder final : public ReadingSink {
   void coordinates_cut_short(std::uint64_t line) override {
     if (account_.kml.cut_short.count_one()) account_.kml.cut_short.line = line;
   }
-  void other_shape_element(std::string_view name) override { other_element_ = name; }
+  void other_shape_element(std::string_view element) override;
   void lines_read(std::uint64_t count) override { account_.line_count = count; }
   void reading_stopped(std::uint64_t line, std::uint64_t column, std::string reason) override {
     account_.stop = ReadingStop{line, column, std::move(reason)};
@@ -53,14 +53,13 @@ class AccountRecorder final : public ReadingSink {
   FirstNoted& noted(TupleNote note) {
     return note == TupleNote::long_tuple ? account_.kml.long_tuples : account_.kml.space_after_comma;
   }
-  // The index of the element of the last part, of shape "other", among the account's elements.
-  std::uint16_t other_element_index();
+  // The index of an element among the account's elements, added when new and there is room.
+  std::uint16_t element_index(std::string_view element);
 
   ConversionAccount account_;
   KmlParts parts_;
   std::uint64_t passed_before_text_ = 0;  // the items passed over before the last coordinates text
   bool track_name_awaited_ = false;       // the first track's Placemark has no name yet
-  std::string other_element_;             // told before a coordinates text of shape "other"
 };
 
 // A reader's records and the account of what it saw beside them.

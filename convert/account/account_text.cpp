@@ -61,8 +61,7 @@ std::string empty_reason(const ConversionAccount& account) {
       if (account.passed.count != 0) return "все координаты отброшены";
       if (const std::string kinds = kml_unread_kinds(account.kml); !kinds.empty()) return "в файле только " + kinds;
       if (account.kml.cut_short.count != 0) return "текст coordinates в CDATA или после комментария не читается";
-      if (account.kml.coordinates_texts == 0) return "в файле нет элементов coordinates";
-      return "";
+      return "в файле нет координат";
     }
     case ItemKind::line:
       if (account.line_count == 0) return "файл пуст";

@@ -94,7 +94,6 @@ struct KmlUnread {
   FirstNoted cut_short;            // coordinates elements read only up to a comment, CDATA or tag
   FirstNoted long_tuples;          // tuples of more than three numbers; text: the first
   FirstNoted space_after_comma;    // rejected tuples ending in a comma before white space
-  std::uint64_t coordinates_texts = 0;
 
   friend bool operator==(const KmlUnread&, const KmlUnread&) = default;
 };

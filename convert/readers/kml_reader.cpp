@@ -4,6 +4,7 @@
 #include "convert/readers/kml_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -122,7 +123,9 @@ class CoordinateCollector {
   [[gnu::noinline]] void add_text(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
+    long_commas_ = 0;
     while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
+    if (long_commas_ != 0) note_long_tuples(text.substr(0, i));
     while (i < n) i = add_next_tuple(text, i);
   }
 
@@ -154,14 +157,13 @@ class CoordinateCollector {
         reject(text.data() + at + start, text.data() + at + end);
       } else {
         const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
+        long_commas_ |= later_commas & (later_commas - 1);  // a third comma: a fourth number
         const unsigned first_comma = scan::first_span_bit(tuple_commas);
         const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
         const char* const window_bytes = text.data() + at;  // the pieces lie inside the window
         if (!add_pair(std::string_view(window_bytes + start, first_comma - start),
                       std::string_view(window_bytes + first_comma + 1, latitude_end - first_comma - 1))) {
           reject(window_bytes + start, window_bytes + end);
-        } else if ((later_commas & (later_commas - 1)) != 0) {  // a third comma: a fourth number
-          rejected_.long_tuple(window_bytes + start, window_bytes + end);
         }
       }
       rest &= ~scan::below(end);
@@ -266,8 +268,32 @@ class CoordinateCollector {
 
   void reject(const char* start, const char* end) { rejected_.reject(start, end); }
 
+  // The windows saw a tuple of more than three numbers that made a record: rare, so the
+  // windows only gather its third commas, without a branch, and the text is walked again here
+  // to find it. A tuple's pieces hold no white space (see add_tuple).
+  [[gnu::noinline]] void note_long_tuples(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (const std::size_t w = white_space_length_at(text, i)) {
+        i += w;
+        continue;
+      }
+      const std::size_t start = i;
+      while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
+      const std::string_view tuple = text.substr(start, i - start);
+      const std::size_t first = tuple.find(',');
+      const std::size_t second = first == npos ? npos : tuple.find(',', first + 1);
+      if (second == npos || tuple.find(',', second + 1) == npos) continue;
+      ScaledPair pair;
+      if (read_pair(tuple.substr(0, first), tuple.substr(first + 1, second - first - 1), round_to_micro_degrees, pair)) {
+        rejected_.long_tuple(tuple.data(), tuple.data() + tuple.size());
+      }
+    }
+  }
+
   PointBuffer points_;
   RejectedTuples& rejected_;
+  scan::SpanMask long_commas_ = 0;  // the third commas of the windows' tuples with records, OR-ed
 };
 
 // The coordinates text: its records, and its rejected tuples, make the next part.

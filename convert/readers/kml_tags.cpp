@@ -9,7 +9,6 @@ bool is_local_name(std::string_view name, std::string_view local) {
   return name.size() == local.size() || name[name.size() - local.size() - 1] == ':';
 }
 
-bool is_coordinates_element(std::string_view name) { return name.ends_with("coordinates"); }
 
 // Point and LineString hold their coordinates directly; a polygon's rings are LinearRings
 // inside outerBoundaryIs or innerBoundaryIs. Anything else (a lone LinearRing, a model's
@@ -41,16 +40,15 @@ void KmlTags::start_tag(const XmlPullReader& reader, std::string_view name, Read
   } else if (is_local_name(name, "name") && !has_name_ && placemark_index_ + 2 == reader.depth() &&
              placemark_open(reader) && sink.wants_name()) {
     text_pending_ = PendingText::name;  // the Placemark's own name, not one of a child's
-  } else {
+  } else if (!name.empty() && may_name_unread_tag(name.back())) {
     note_unread_tag(reader, name, sink);
   }
 }
 
 // Elements whose points the rule passes over: a gx:Track's gx:coord points (a gx:MultiTrack
-// holds Tracks), a NetworkLink (never fetched) with its href, an image overlay. The last
-// letter of a name picks the few candidates, so any other tag costs one switch.
+// holds Tracks), a NetworkLink (never fetched) with its href, an image overlay; the last letter
+// of the name is one of may_name_unread_tag's.
 void KmlTags::note_unread_tag(const XmlPullReader& reader, std::string_view name, ReadingSink& sink) {
-  if (name.empty()) return;
   const std::size_t depth = reader.depth();
   switch (name.back()) {
     case 'd':
@@ -110,8 +108,8 @@ void KmlTags::coordinates_read(const XmlPullReader& reader, std::string_view raw
     // The reader stands just after the raw text.
     sink.coordinates_text_elsewhere(reader.place().line - count_line_feeds(raw_text), text);
   }
-  if (pending_shape_ == PartShape::other) sink.other_shape_element(pending_element_);
   sink.coordinates_read(pending_shape_, pending_in_placemark_, first, count);
+  if (pending_shape_ == PartShape::other && count != 0) sink.other_shape_element(pending_element_);
 }
 
 }  // namespace quorvela

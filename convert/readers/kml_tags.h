@@ -25,7 +25,7 @@ PartShape shape_of_open_coordinates(const XmlPullReader& reader);
 
 // Whether an element's text holds coordinates: its qualified name ends in "coordinates" (so a
 // prefixed "kml:coordinates" counts too).
-bool is_coordinates_element(std::string_view name);
+inline bool is_coordinates_element(std::string_view name) { return name.ends_with("coordinates"); }
 
 class KmlTags {
  public:
@@ -67,6 +67,9 @@ class KmlTags {
   enum class PendingText : std::uint8_t { none, name, href };
 
   bool placemark_open(const XmlPullReader& reader) const;
+  // The last letters of the tags note_unread_tag looks for ("gx:coord", "gx:Track",
+  // "NetworkLink", "href", "GroundOverlay", ...): any other tag costs this test alone.
+  static bool may_name_unread_tag(char last) { return last == 'd' || last == 'k' || last == 'f' || last == 'y'; }
   void note_unread_tag(const XmlPullReader& reader, std::string_view name, ReadingSink& sink);
 
   static constexpr std::size_t no_placemark = static_cast<std::size_t>(-1);

@@ -63,8 +63,8 @@ class ReadingSink {
   // KML: a coordinates element held more content after the text taken (past a comment, CDATA
   // or a child element), or a CDATA section; first such on `line`. Told once per element.
   virtual void coordinates_cut_short(std::uint64_t line) = 0;
-  // KML: the qualified name of the element around the coordinates element whose text comes
-  // next, when that is of shape "other" ("" when none); before its coordinates_read.
+  // KML: the qualified name of the element around the coordinates element whose text just gave
+  // records, when that is of shape "other" ("" when none); after its coordinates_read.
   virtual void other_shape_element(std::string_view name) = 0;
 
   // TXT: the number of lines of the whole input.

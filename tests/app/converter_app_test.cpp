@@ -380,7 +380,7 @@ TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
             expected_screen(Status{"Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", {0, 255, 0, 255}},
                             picture_of({}),
                             ContentsLines{"зона: 0 точек",
-                                          {"ни одной точки не записано: CE0001.INT пуст (в файле нет элементов coordinates)"}}));
+                                          {"ни одной точки не записано: CE0001.INT пуст (в файле нет координат)"}}));
   const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_TRUE(shown.line.empty());
   ASSERT_EQ(shown.labels.size(), 1u);
