@@ -125,8 +125,8 @@ class CoordinateCollector {
     std::size_t i = 0;
     long_commas_ = 0;
     while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
-    if (long_commas_ != 0) note_long_tuples(text.substr(0, i));
     while (i < n) i = add_next_tuple(text, i);
+    if (long_commas_ != 0) note_long_tuples(text);
   }
 
   std::uint64_t record_count() const { return points_.record_count(); }
@@ -253,7 +253,7 @@ class CoordinateCollector {
     if (!add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1))) {
       reject(text.data() + start, text.data() + end);
     } else if (third_comma) {
-      rejected_.long_tuple(text.data() + start, text.data() + end);
+      long_commas_ = 1;  // found again, with those of the windows, once the text is done
     }
   }
 
@@ -268,9 +268,9 @@ class CoordinateCollector {
 
   void reject(const char* start, const char* end) { rejected_.reject(start, end); }
 
-  // The windows saw a tuple of more than three numbers that made a record: rare, so the
-  // windows only gather its third commas, without a branch, and the text is walked again here
-  // to find it. A tuple's pieces hold no white space (see add_tuple).
+  // The split saw a tuple of more than three numbers that made a record: rare, so the windows
+  // only gather its third commas, without a branch, and the whole text is walked again here to
+  // find each such tuple once. A tuple's pieces hold no white space (see add_tuple).
   [[gnu::noinline]] void note_long_tuples(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -293,7 +293,7 @@ class CoordinateCollector {
 
   PointBuffer points_;
   RejectedTuples& rejected_;
-  scan::SpanMask long_commas_ = 0;  // the third commas of the windows' tuples with records, OR-ed
+  scan::SpanMask long_commas_ = 0;  // not 0 once the current text has a tuple of four numbers
 };
 
 // The coordinates text: its records, and its rejected tuples, make the next part.

@@ -223,6 +223,10 @@ TEST(KmlAccount, WhatTheRuleReadsInPartOrNotAtAllIsWarned) {
        "<kml><coordinates>" + short_tuples + "1,2,0\u00A03,4,0\u00A0\n5,6,7,8\u00A0" + short_tuples +
            "</coordinates></kml>",
        3, "координаты из более чем трёх чисел: 1, записаны только первые два числа (строка 2: «5,6,7,8»)\n"},
+      {"tuples of four numbers both 64 bytes and a tuple at a time, each told once",
+       "<kml><coordinates>" + short_tuples + "1,2,3,4 5,6,0" + short_tuples + "7,8,0\u00A09,10,11,12\u00A0" +
+           short_tuples + "</coordinates></kml>",
+       4, "координаты из более чем трёх чисел: 2, записаны только первые два числа (первая на строке 1: «1,2,3,4»)\n"},
       {"a space after a comma splits each pair; a comma at the text's end is no such space",
        "<kml><coordinates>\n37.617778, 55.755826\n30.5, 60.25 1,2 3,</coordinates></kml>", 1,
        "отброшено координат: 5 (строка 2 «37.617778,», строка 2 «55.755826», строка 3 «30.5,», строка 3 «60.25», "
