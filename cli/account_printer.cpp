@@ -17,6 +17,21 @@ constexpr std::array<std::string_view, part_shape_count> shape_keys{
 
 std::string_view shape_key(PartShape shape) { return shape_keys[static_cast<std::size_t>(shape)]; }
 
+// The local name of the element a part's coordinates stood in: the shape's own, or for shape
+// "other" the one the account kept, its prefix dropped ("" when unknown).
+std::string_view element_key(const ConversionAccount& account, const RecordPart& part) {
+  switch (part.shape) {
+    case PartShape::point: return "Point";
+    case PartShape::line_string: return "LineString";
+    case PartShape::outer_boundary:
+    case PartShape::inner_boundary: return "LinearRing";
+    default: break;
+  }
+  const std::string_view element = account.element_of(part);
+  const std::size_t colon = element.rfind(':');
+  return colon == std::string_view::npos ? element : element.substr(colon + 1);
+}
+
 std::string_view items_word(ItemKind kind) {
   switch (kind) {
     case ItemKind::tuple: return "отброшено координат";
@@ -61,7 +76,7 @@ std::string records_text(const RecordPart& part) {
 }
 
 std::string part_line(const ConversionAccount& account, const RecordPart& part, std::size_t index) {
-  std::string line = "  " + std::to_string(index + 1) + ". " + std::string(part_shape_text(part.shape));
+  std::string line = "  " + std::to_string(index + 1) + ". " + part_word(account, part);
   if (const std::string_view name = account.name_of(part); !name.empty()) line += " «" + one_line(std::string(name)) + "»";
   line += records_text(part);
   if (part.rejected != 0) line += ", отброшено " + std::to_string(part.rejected);
@@ -139,7 +154,8 @@ std::string account_json(const ConversionSummary& summary) {
     if (i != 0) json += ",";
     json += "{\"shape\":\"" + std::string(shape_key(part.shape)) + "\",\"first\":" + std::to_string(part.first) +
             ",\"count\":" + std::to_string(part.count) + ",\"rejected\":" + std::to_string(part.rejected) +
-            ",\"name\":" + json_string(account.name_of(part)) + "}";
+            ",\"name\":" + json_string(account.name_of(part)) + ",\"element\":" + json_string(element_key(account, part)) +
+            "}";
   }
   const PassedItems& passed = account.passed;
   json += "],\"passed\":{\"kind\":\"" + std::string(items_key(passed.kind)) + "\",\"count\":" +

@@ -100,6 +100,10 @@ inline std::string text_of(const RecordPart& p) {
 
 inline std::string text_of(const PassedItem& item) { return std::to_string(item.line) + ":" + item.text; }
 
+inline std::string text_of(const FirstNoted& noted) {
+  return std::to_string(noted.count) + " first " + std::to_string(noted.line) + ":" + noted.text;
+}
+
 inline std::string text_of(const ReadingStop& stop) {
   return std::to_string(stop.line) + ":" + std::to_string(stop.column) + " " + stop.reason;
 }
@@ -135,6 +139,19 @@ inline void require_same_account(const ConversionAccount& a, const ConversionAcc
   if (a.stop.has_value() != b.stop.has_value()) differ("stop", a.stop ? "a stop / none" : "none / a stop");
   if (a.stop && *a.stop != *b.stop) differ("stop", text_of(*a.stop) + " / " + text_of(*b.stop));
   if (a.range != b.range) differ("range", text_of(a.range) + " / " + text_of(b.range));
+  if (a.records != b.records) differ("records", std::to_string(a.records) + " / " + std::to_string(b.records));
+  const auto same_noted = [&](const char* field, const FirstNoted& x, const FirstNoted& y) {
+    if (x != y) differ(field, text_of(x) + " / " + text_of(y));
+  };
+  same_noted("kml.tracks", a.kml.tracks, b.kml.tracks);
+  same_noted("kml.links", a.kml.links, b.kml.links);
+  same_noted("kml.texts_elsewhere", a.kml.texts_elsewhere, b.kml.texts_elsewhere);
+  same_noted("kml.cut_short", a.kml.cut_short, b.kml.cut_short);
+  same_noted("kml.long_tuples", a.kml.long_tuples, b.kml.long_tuples);
+  same_noted("kml.space_after_comma", a.kml.space_after_comma, b.kml.space_after_comma);
+  if (a.kml.track_points != b.kml.track_points) differ("kml.track_points", "");
+  if (a.kml.image_overlays != b.kml.image_overlays) differ("kml.image_overlays", "");
+  if (a.elements != b.elements) differ("elements", std::to_string(a.elements.size()) + " / " + std::to_string(b.elements.size()));
   require(a == b, "the accounts differ in a field not compared above");
 }
 
@@ -207,12 +224,49 @@ inline void check_passed(const PassedItems& passed, AccountForm form) {
   }
 }
 
+// What the KML rule read in part or not at all: only of KML, each first one on a line of the
+// input with a capped text, counts that agree with the rest of the account.
+inline void check_kml_unread(const ConversionAccount& account, AccountForm form, std::uint64_t rejected,
+                             std::uint64_t input_lines, bool input_utf8) {
+  const KmlUnread& kml = account.kml;
+  const FirstNoted* const noted[] = {&kml.tracks, &kml.links, &kml.texts_elsewhere, &kml.cut_short, &kml.long_tuples,
+                                     &kml.space_after_comma};
+  if (form != AccountForm::kml) {
+    require(kml == KmlUnread{} && account.elements.empty(), "KML notes outside KML");
+    return;
+  }
+  for (const FirstNoted* n : noted) {
+    if (n->count == 0) {
+      require(n->line == 0 && n->text.empty(), "a first one kept of none", text_of(*n));
+      continue;
+    }
+    require(n->line >= 1 && n->line <= input_lines, "a first one off the input's lines", text_of(*n));
+    require(n->text.size() <= max_text_bytes, "a first one's text longer than the cap", n->text);
+    if (input_utf8) require(is_valid_utf8(n->text), "a first one's text cut inside a character", n->text);
+  }
+  require(kml.tracks.count != 0 || kml.track_points == 0, "track points without a track");
+  require(kml.space_after_comma.count <= rejected, "more spaced commas than rejected tuples");
+  require(kml.long_tuples.count <= account.records, "more long tuples than records");
+  require(account.elements.size() <= ConversionAccount::max_kept_elements, "more elements kept than the cap");
+  for (const std::string& element : account.elements) {
+    require(!element.empty() && element.size() <= max_text_bytes && is_valid_utf8(element), "an element name not kept as told",
+            element);
+  }
+  for (const RecordPart& part : account.parts) {
+    if (part.element == RecordPart::no_element) continue;
+    require(part.shape == PartShape::other, "an element named for a part of a known shape", text_of(part));
+    require(part.element < account.elements.size(), "a part names no kept element", text_of(part));
+  }
+}
+
 // What holds of every successful read's account: `records` are its records, `input` what was
 // read (the whole document; for KMZ the entry), `rejected` the count of rejected tuples that the
 // status line shows (the account's passed items for KML, none for the other forms).
 inline void check_account(const ConversionAccount& account, std::string_view records, std::uint64_t rejected,
                           AccountForm form, std::string_view input) {
   const std::uint64_t record_count = records.size() / 8;
+  require(account.records == record_count, "the account's records are not the records read",
+          std::to_string(account.records) + " / " + std::to_string(record_count));
   const RecordRange plain = plain_range(records);
   if (account.range != plain) fail("the range differs from a plain loop over the records", text_of(account.range) + " / " + text_of(plain));
 
@@ -262,6 +316,7 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   require(form == AccountForm::zones || lost.count == 0, "zones lost to markup outside XML zones");
   require((lost.count == 0) == (lost.first_line == 0), "lost zones without the first one's line, or the other way");
   require(lost.first_line <= input_lines, "a lost zone past the input's last line", std::to_string(lost.first_line));
+  check_kml_unread(account, form, rejected, input_lines, input_utf8);
   if (account.stop) {
     require(form == AccountForm::zones, "a reading stop outside XML zones", text_of(*account.stop));
     require(account.stop->line >= 1 && account.stop->column >= 1, "a reading stop at line or column 0", text_of(*account.stop));

@@ -42,7 +42,7 @@ void require_account_as_modelled(const ConversionAccount& account, const fuzz::M
   } else {
     require(account.parts.size() == 1 && account.part_total == 1 && account.parts_of(PartShape::other) == 1,
             "one coordinates element is not one part of shape other", text);
-    const RecordPart expected{0, records, model.errors, PartShape::other, RecordPart::no_name};
+    const RecordPart expected{0, records, model.errors, PartShape::other, RecordPart::no_name, RecordPart::no_element};
     require(account.parts.front() == expected, "the part differs from the model's",
             fuzz::text_of(account.parts.front()) + " / " + fuzz::text_of(expected));
   }
@@ -50,6 +50,18 @@ void require_account_as_modelled(const ConversionAccount& account, const fuzz::M
   require(account.passed.count == model.errors, "passed tuples differ from the model's rejected ones", text);
   require(account.passed.first.size() == model.first_rejected.size(), "another number of rejected tuples kept than the model's",
           text);
+  const KmlUnread& kml = account.kml;
+  require(kml.long_tuples.count == model.long_tuples, "tuples of more than three numbers differ from the model's", text);
+  if (model.long_tuples != 0) {
+    require(kml.long_tuples.line == model.first_long.line && fuzz::is_capped_of(kml.long_tuples.text, model.first_long.text),
+            "the first tuple of more than three numbers differs from the model's", text);
+  }
+  require(kml.space_after_comma.count == model.spaced_commas, "tuples ending in a comma before white space differ", text);
+  if (model.spaced_commas != 0) {
+    require(kml.space_after_comma.line == model.first_spaced_comma.line,
+            "the first tuple ending in a comma before white space is on another line than the model's", text);
+  }
+  require(kml.texts_elsewhere.count == 0 && kml.cut_short.count == 0, "one coordinates element's own text noted as another's", text);
   for (std::size_t i = 0; i < model.first_rejected.size(); ++i) {
     const PassedItem& got = account.passed.first[i];
     const fuzz::RejectedTuple& want = model.first_rejected[i];

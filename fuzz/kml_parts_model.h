@@ -87,7 +87,9 @@ inline void add_model_geometry(ModelBytes& in, ModelDocument& doc, std::vector<M
     case PartShape::other: doc.text += "<LinearRing>" + coordinates + "</LinearRing>"; break;
   }
   doc.rejected += bad;
-  if (good != 0) placemark_parts.push_back({RecordPart{doc.records, good, bad, shape, RecordPart::no_name}, {}});
+  // A lone LinearRing is the one element of shape "other", so the account's first.
+  const std::uint16_t element = shape == PartShape::other ? 0 : RecordPart::no_element;
+  if (good != 0) placemark_parts.push_back({RecordPart{doc.records, good, bad, shape, RecordPart::no_name, element}, {}});
   doc.records += good;
 }
 

@@ -28,6 +28,21 @@ struct ModelTuples {
   PointBuffer points;
   std::uint64_t errors = 0;
   std::vector<RejectedTuple> first_rejected;  // the first kept_rejected of them
+  // Tuples of more than three numbers (three commas or more) that made a record, and rejected
+  // ones that end in a comma with white space after it; the first of each.
+  std::uint64_t long_tuples = 0;
+  RejectedTuple first_long;
+  std::uint64_t spaced_commas = 0;
+  RejectedTuple first_spaced_comma;
+
+  static std::uint64_t line_of(std::string_view text, std::string_view tuple) {
+    std::uint64_t line = 1;
+    for (const char* c = text.data(); c != tuple.data(); ++c) line += *c == '\n';
+    return line;
+  }
+  void note(std::uint64_t& count, RejectedTuple& first, std::string_view text, std::string_view tuple) {
+    if (count++ == 0) first = {line_of(text, tuple), tuple};
+  }
 
   void reject(std::string_view text, std::string_view tuple) {
     ++errors;
@@ -59,8 +74,17 @@ inline ModelTuples model_of_tuples(std::string_view text) {
     const ParsedDecimal lat = parse_decimal_as_fields(rest.substr(0, rest.find(',')));
     if (lon.ok && lat.ok) {
       model.points.append(scale_rounded(lat.value), scale_rounded(lon.value));
+      const std::size_t second = rest.find(',');
+      if (second != std::string_view::npos && rest.find(',', second + 1) != std::string_view::npos) {
+        model.note(model.long_tuples, model.first_long, text, tuple);
+      }
     } else {
       model.reject(text, tuple);
+      // The XML reader trims the four ASCII white-space characters off the text's end, so a
+      // comma before only those ends the text.
+      if (tuple.back() == ',' && i < text.find_last_not_of(" \t\r\n") + 1) {
+        model.note(model.spaced_commas, model.first_spaced_comma, text, tuple);
+      }
     }
   }
   return model;

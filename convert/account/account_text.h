@@ -13,10 +13,13 @@
 
 namespace quorvela {
 
-// In this order: several parts in one zone, inner boundaries, passed-over lines or zones,
-// zones lost to their markup, a reading cut short, records out of range (with a hint when they
-// look swapped), a KMZ's KML documents not read. Rejected KML tuples are not among them: the
-// status line counts those already.
+// In this order: no record at all, with the reason where the account tells it; several parts
+// in one zone, inner boundaries, passed-over lines or zones, zones lost to their markup, a
+// reading cut short, records out of range (with a hint when they look swapped), a KMZ's KML
+// documents not read; then what of a KML document was read in part or not at all: gx:Track
+// points, NetworkLinks, empty coordinates that took a later text, coordinates texts cut short,
+// tuples of more than three numbers, and the rejected tuples (the status line counts them; this
+// says which), with a hint when a space followed a comma.
 std::vector<std::string> account_warnings(const ConversionAccount& account);
 
 // What CE0001.INT now holds, in one quiet line: for KML its parts with their shape, Placemark
@@ -38,6 +41,11 @@ inline constexpr std::size_t listed_name_characters = 20;
 
 // The shape's word, as the operator reads it: "точка", "внешний контур", ...
 std::string_view part_shape_text(PartShape shape);
+// A part's word: its shape's, or for shape "other" the element it stood in as the file names
+// it ("gx:LatLonQuad"), when known.
+std::string part_word(const ConversionAccount& account, const RecordPart& part);
+// The name on one line, cut after listed_name_characters characters with "…" after it.
+std::string listed_name(std::string_view name);
 
 // The Russian word for n of something: one ("часть"), few ("части") or many ("частей").
 std::string_view plural(std::uint64_t n, std::string_view one, std::string_view few, std::string_view many);

@@ -19,6 +19,11 @@ std::string capped_name(std::string_view name) {
   return std::string(name.substr(0, size)) + std::string(ellipsis);
 }
 
+void FirstNoted::keep(std::uint64_t line_of_first, std::string_view text_of_first) {
+  line = line_of_first;
+  text = capped_text(text_of_first);
+}
+
 void PassedItems::keep(std::uint64_t line, std::string_view text) { first.push_back({line, capped_text(text)}); }
 
 void OtherDocuments::add(std::string_view name) {
@@ -28,6 +33,10 @@ void OtherDocuments::add(std::string_view name) {
 
 std::string_view ConversionAccount::name_of(const RecordPart& part) const {
   return part.name < names.size() ? std::string_view(names[part.name]) : std::string_view();
+}
+
+std::string_view ConversionAccount::element_of(const RecordPart& part) const {
+  return part.element < elements.size() ? std::string_view(elements[part.element]) : std::string_view();
 }
 
 }  // namespace quorvela

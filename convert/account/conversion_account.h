@@ -20,12 +20,14 @@ namespace quorvela {
 // One coordinates element that gave records: records [first, first + count).
 struct RecordPart {
   static constexpr std::uint32_t no_name = 0xFFFFFFFF;
+  static constexpr std::uint16_t no_element = 0xFFFF;
 
   std::uint64_t first = 0;
   std::uint64_t count = 0;
   std::uint64_t rejected = 0;      // its tuples that gave no record
   PartShape shape = PartShape::other;
   std::uint32_t name = no_name;    // index into ConversionAccount::names
+  std::uint16_t element = no_element;  // shape "other": index into ConversionAccount::elements
 
   friend bool operator==(const RecordPart&, const RecordPart&) = default;
 };
@@ -96,6 +98,33 @@ std::string capped_text(std::string_view text);
 // A name so cut ends in "…" within the same cap, so that the operator sees it was cut.
 std::string capped_name(std::string_view name);
 
+// How often something happened, and where first: its line and a text (capped; "" when none).
+struct FirstNoted {
+  std::uint64_t count = 0;
+  std::uint64_t line = 0;
+  std::string text;
+
+  // Counts one more; whether it is the first, whose line and text are then to be kept.
+  bool count_one() { return ++count == 1; }
+  void keep(std::uint64_t line_of_first, std::string_view text_of_first);
+
+  friend bool operator==(const FirstNoted&, const FirstNoted&) = default;
+};
+
+// What of a KML document the reading rule writes in part or not at all.
+struct KmlUnread {
+  std::uint64_t track_points = 0;  // gx:coord of every gx:Track (gx:MultiTrack holds Tracks)
+  FirstNoted tracks;               // text: the first track's Placemark name
+  FirstNoted links;                // NetworkLinks; text: the first one's href
+  std::uint64_t image_overlays = 0;
+  FirstNoted texts_elsewhere;      // coordinates elements that took a later text; text: it
+  FirstNoted cut_short;            // coordinates elements read only up to a comment, CDATA or tag
+  FirstNoted long_tuples;          // tuples of more than three numbers; text: the first
+  FirstNoted space_after_comma;    // rejected tuples ending in a comma before white space
+
+  friend bool operator==(const KmlUnread&, const KmlUnread&) = default;
+};
+
 struct ConversionAccount {
   static constexpr std::size_t max_kept_parts = 4096;
 
@@ -112,12 +141,19 @@ struct ConversionAccount {
   OtherDocuments other_documents;  // KMZ
   LostZones lost_in_markup;        // XML zones
   RecordRange range;
+  std::uint64_t records = 0;       // the records the reading gave
+  KmlUnread kml;
+  // The distinct elements that parts of shape "other" stood in, as their tags name them.
+  static constexpr std::size_t max_kept_elements = 64;
+  std::vector<std::string> elements;
 
   std::uint64_t parts_of(PartShape shape) const { return parts_of_shape[static_cast<std::size_t>(shape)]; }
   // The KML tuples that gave no record: the items passed over, when they are tuples.
   std::uint64_t rejected_tuples() const { return passed.kind == ItemKind::tuple ? passed.count : 0; }
   // The name of a kept part, or "" when its Placemark had none.
   std::string_view name_of(const RecordPart& part) const;
+  // The qualified name of the element a part of shape "other" stood in, or "" when unknown.
+  std::string_view element_of(const RecordPart& part) const;
 
   friend bool operator==(const ConversionAccount&, const ConversionAccount&) = default;
 };

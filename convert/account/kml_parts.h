@@ -18,6 +18,11 @@ class KmlParts {
   // Whether the current Placemark's name can still name a kept part: not once no more parts
   // are kept, unless one of its own was.
   bool wants_name() const { return !parts_full_ || first_part_ < ConversionAccount::max_kept_parts; }
+  // The current Placemark's name once taken, else "".
+  std::string_view current_name(const ConversionAccount& account) const {
+    if (!has_name_) return {};
+    return name_slot_ != RecordPart::no_name ? std::string_view(account.names[name_slot_]) : std::string_view(name_);
+  }
   // The current Placemark's first name.
   void take_name(std::string_view name, ConversionAccount& account);
   // A coordinates text gave records [first, first + count) and rejected `rejected` tuples; a

@@ -4,6 +4,7 @@
 #include "convert/readers/kml_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -22,8 +23,6 @@
 namespace quorvela {
 namespace {
 
-constexpr std::string_view coordinates_suffix = "coordinates";
-
 // An indented "lon,lat,alt" line takes about 30 to 40 bytes; markup around the rings adds more.
 constexpr std::uint64_t input_bytes_per_tuple = 24;
 
@@ -35,13 +34,6 @@ constexpr ByteClasses tuple_classes([](unsigned char c) -> unsigned char {
   if (is_ascii_white_space(c)) return ascii_space;
   return may_start_white_space(c) ? maybe_space : plain_byte;
 });
-
-// Whether an element's text holds coordinates: its name ends in "coordinates" (so a prefixed
-// "kml:coordinates" counts too).
-bool is_coordinates_element(std::string_view name) {
-  return name.size() >= coordinates_suffix.size() &&
-         name.substr(name.size() - coordinates_suffix.size()) == coordinates_suffix;
-}
 
 // The line feeds of the file before byte `offset` of the unescaped `raw` text. A reference may
 // stand for a line break that is not one in the file, so the raw text is walked to the same
@@ -67,31 +59,44 @@ std::uint64_t raw_line_feeds_before(std::string_view raw, std::size_t offset) {
   return feeds;
 }
 
-// The tuples of the current coordinates text that gave no record, told to the sink with the
-// line each stands on in the file. Rare, so the line is worked out only for those the sink keeps.
+// The tuples of the current coordinates text that gave no record, or a record from only part
+// of them, told to the sink with the line each stands on in the file. Rare, so the line is
+// worked out only for those the sink keeps.
 class RejectedTuples {
  public:
   RejectedTuples(const XmlPullReader& reader, ReadingSink& sink) : reader_(reader), sink_(sink) {}
 
   // The text about to be split: its raw bytes as the reader gave them (from its first byte,
-  // trailing white space included) and where the unescaped text starts: the same place when it
-  // holds no reference.
-  void begin_text(std::string_view raw_text, const char* text_start) {
+  // trailing white space included) and the unescaped text, which starts at the same place when
+  // it holds no reference.
+  void begin_text(std::string_view raw_text, std::string_view text) {
     raw_text_ = raw_text;
-    text_start_ = text_start;
+    text_start_ = text.data();
+    text_end_ = text.data() + text.size();
     text_line_ = 0;  // counted when first needed
   }
 
-  // The tuple [start, end) of the unescaped text.
+  // The tuple [start, end) of the unescaped text. One that ends in a comma with white space
+  // after it was most likely "lon, lat" split in two.
   [[gnu::noinline]] void reject(const char* start, const char* end) {
-    sink_.passed_over(std::string_view(start, static_cast<std::size_t>(end - start)), [&] {
-      const auto offset = static_cast<std::size_t>(start - text_start_);
-      if (text_start_ == raw_text_.data()) return text_line() + count_line_feeds(raw_text_.substr(0, offset));
-      return text_line() + raw_line_feeds_before(raw_text_, offset);
-    });
+    const std::string_view tuple(start, static_cast<std::size_t>(end - start));
+    sink_.passed_over(tuple, [&] { return line_of(start); });
+    if (end != text_end_ && end[-1] == ',') sink_.tuple_noted(TupleNote::space_after_comma, tuple, [&] { return line_of(start); });
+  }
+
+  // A tuple of more than three numbers, whose first two made a record.
+  [[gnu::noinline]] void long_tuple(const char* start, const char* end) {
+    sink_.tuple_noted(TupleNote::long_tuple, std::string_view(start, static_cast<std::size_t>(end - start)),
+                      [&] { return line_of(start); });
   }
 
  private:
+  std::uint64_t line_of(const char* start) {
+    const auto offset = static_cast<std::size_t>(start - text_start_);
+    if (text_start_ == raw_text_.data()) return text_line() + count_line_feeds(raw_text_.substr(0, offset));
+    return text_line() + raw_line_feeds_before(raw_text_, offset);
+  }
+
   // The line the current text begins on: the reader stands just after its raw bytes.
   std::uint64_t text_line() {
     if (text_line_ == 0) text_line_ = reader_.place().line - count_line_feeds(raw_text_);
@@ -102,6 +107,7 @@ class RejectedTuples {
   ReadingSink& sink_;
   std::string_view raw_text_;
   const char* text_start_ = nullptr;
+  const char* text_end_ = nullptr;
   std::uint64_t text_line_ = 0;
 };
 
@@ -118,8 +124,10 @@ class CoordinateCollector {
   [[gnu::noinline]] void add_text(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
+    long_commas_ = 0;
     while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
     while (i < n) i = add_next_tuple(text, i);
+    if (long_commas_ != 0) note_long_tuples(text);
   }
 
   std::uint64_t record_count() const { return points_.record_count(); }
@@ -150,6 +158,7 @@ class CoordinateCollector {
         reject(text.data() + at + start, text.data() + at + end);
       } else {
         const scan::SpanMask later_commas = tuple_commas & (tuple_commas - 1);
+        long_commas_ |= later_commas & (later_commas - 1);  // a third comma: a fourth number
         const unsigned first_comma = scan::first_span_bit(tuple_commas);
         const unsigned latitude_end = scan::first_span_bit(later_commas | (scan::SpanMask{1} << end));
         const char* const window_bytes = text.data() + at;  // the pieces lie inside the window
@@ -190,11 +199,14 @@ class CoordinateCollector {
     const std::size_t start = i;
     std::size_t first_comma = npos;
     std::size_t second_comma = npos;
+    bool third_comma = false;
     const auto note_comma = [&](std::size_t at) {
       if (first_comma == npos) {
         first_comma = at;
       } else if (second_comma == npos) {
         second_comma = at;
+      } else {
+        third_comma = true;
       }
     };
     for (;;) {
@@ -206,6 +218,7 @@ class CoordinateCollector {
         const scan::Mask before_stop = stops == 0 ? scan::full_mask : (stops & (~stops + 1)) - 1;
         scan::Mask commas = scan::equal(block, ',') & before_stop;
         for (; commas != 0 && second_comma == npos; commas &= commas - 1) note_comma(i + scan::first_bit(commas));
+        if (commas != 0) third_comma = true;  // commas left once the second is noted
         if (stops == 0) {
           i += scan::block_size;
           continue;
@@ -224,7 +237,7 @@ class CoordinateCollector {
       }
       ++i;
     }
-    add_tuple(text, start, i, first_comma, second_comma);
+    add_tuple(text, start, i, first_comma, second_comma, third_comma);
     return i;
   }
 
@@ -232,7 +245,7 @@ class CoordinateCollector {
   // tuple (the text is valid UTF-8, so no white-space character can hide inside another), and
   // trimming them would change nothing.
   void add_tuple(std::string_view text, std::size_t start, std::size_t end, std::size_t first_comma,
-                 std::size_t second_comma) {
+                 std::size_t second_comma, bool third_comma) {
     if (first_comma == npos) {
       reject(text.data() + start, text.data() + end);
       return;
@@ -240,6 +253,8 @@ class CoordinateCollector {
     const std::size_t latitude_end = second_comma == npos ? end : second_comma;
     if (!add_pair(text.substr(start, first_comma - start), text.substr(first_comma + 1, latitude_end - first_comma - 1))) {
       reject(text.data() + start, text.data() + end);
+    } else if (third_comma) {
+      long_commas_ = 1;  // found again, with those of the windows, once the text is done
     }
   }
 
@@ -254,32 +269,64 @@ class CoordinateCollector {
 
   void reject(const char* start, const char* end) { rejected_.reject(start, end); }
 
+  // The split saw a tuple of more than three numbers that made a record: rare, so the windows
+  // only gather its third commas, without a branch, and the whole text is walked again here to
+  // find each such tuple once. A tuple's pieces hold no white space (see add_tuple).
+  [[gnu::noinline]] void note_long_tuples(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (const std::size_t w = white_space_length_at(text, i)) {
+        i += w;
+        continue;
+      }
+      const std::size_t start = i;
+      while (i < text.size() && white_space_length_at(text, i) == 0) ++i;
+      const std::string_view tuple = text.substr(start, i - start);
+      const std::size_t first = tuple.find(',');
+      const std::size_t second = first == npos ? npos : tuple.find(',', first + 1);
+      if (second == npos || tuple.find(',', second + 1) == npos) continue;
+      ScaledPair pair;
+      if (read_pair(tuple.substr(0, first), tuple.substr(first + 1, second - first - 1), round_to_micro_degrees, pair)) {
+        rejected_.long_tuple(tuple.data(), tuple.data() + tuple.size());
+      }
+    }
+  }
+
   PointBuffer points_;
   RejectedTuples& rejected_;
+  scan::SpanMask long_commas_ = 0;  // not 0 once the current text has a tuple of four numbers
 };
 
 // The coordinates text: its records, and its rejected tuples, make the next part.
-Expected<std::monostate, ConversionError> read_coordinates(const XmlEvent& event, const std::string& event_buffer,
-                                                           std::string& unescaped, CoordinateCollector& collector,
-                                                           RejectedTuples& rejected, const KmlTags& tags,
-                                                           ReadingSink& sink) {
+Expected<std::monostate, ConversionError> read_coordinates(const XmlPullReader& reader, const XmlEvent& event,
+                                                           const std::string& event_buffer, std::string& unescaped,
+                                                           CoordinateCollector& collector, RejectedTuples& rejected,
+                                                           KmlTags& tags, ReadingSink& sink) {
   auto text = unescape_xml_text(event.content, unescaped);
   if (!text) return unexpected(ConversionError::from_unescape(std::move(text).error()));
   const std::uint64_t first = collector.record_count();
-  rejected.begin_text(event_buffer, text->data());
+  rejected.begin_text(event_buffer, *text);
   collector.add_text(*text);
-  tags.coordinates_read(first, collector.record_count() - first, sink);
+  tags.coordinates_read(reader, event_buffer, *text, first, collector.record_count() - first, sink);
   return std::monostate{};
 }
 
-// A name whose references do not unescape names nothing; the conversion does not depend on it.
-// A name in a single-byte encoding is made UTF-8 first: its references are ASCII in any.
-void take_name(const XmlEvent& event, TextEncoding encoding, std::string& unescaped, KmlTags& tags, ReadingSink& sink) {
+// A name (or href) whose references do not unescape names nothing; the conversion does not
+// depend on it. A text in a single-byte encoding is made UTF-8 first: its references are ASCII
+// in any.
+void take_text(const XmlEvent& event, TextEncoding encoding, std::string& unescaped, KmlTags& tags, ReadingSink& sink) {
   std::string decoded;
-  const std::string_view name = decode_to_utf8(event.content, encoding, decoded);
-  if (event.kind == XmlEventKind::cdata) return tags.take_name(name, sink);
-  auto text = unescape_xml_text(name, unescaped);
-  tags.take_name(text ? std::string_view(*text) : std::string_view(), sink);
+  const std::string_view text = decode_to_utf8(event.content, encoding, decoded);
+  if (event.kind == XmlEventKind::cdata) return tags.take_text(text, sink);
+  auto plain = unescape_xml_text(text, unescaped);
+  tags.take_text(plain ? std::string_view(*plain) : std::string_view(), sink);
+}
+
+// A text or CDATA inside the last coordinates element that the rule leaves unread: the
+// reader stands just after its raw bytes.
+void note_unread_content(const XmlPullReader& reader, const std::string& event_buffer, KmlTags& tags,
+                         ReadingSink& sink) {
+  tags.coordinates_content_unread(reader.place().line - count_line_feeds(event_buffer), sink);
 }
 
 }  // namespace
@@ -307,23 +354,28 @@ ReadResult read_kml(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
         break;
       case XmlEventKind::text:
         if (coordinates_pending) {
-          auto read = read_coordinates(*event, event_buffer, unescaped, collector, rejected, tags, sink);
+          auto read = read_coordinates(reader, *event, event_buffer, unescaped, collector, rejected, tags, sink);
           if (!read) return unexpected(std::move(read).error());
           coordinates_pending = false;
-        } else if (tags.awaits_name()) {
-          take_name(*event, reader.text_encoding(), unescaped, tags, sink);
+        } else if (tags.awaits_text()) {
+          take_text(*event, reader.text_encoding(), unescaped, tags, sink);
+        } else if (tags.inside_coordinates(reader)) {
+          note_unread_content(reader, event_buffer, tags, sink);
         }
         break;
       case XmlEventKind::end_of_file: return collector.take();
       default:  // other markup counts for nothing, but the reader has checked it
-        // Only between a Placemark's name tag and its text does the kind matter: kept out of
-        // the switch, whose cases would otherwise become a jump that each tag mispredicts.
-        if (tags.awaits_name()) {
+        // Only between a Placemark's name tag and its text, and for a CDATA section, does the
+        // kind matter: kept out of the switch, whose cases would otherwise become a jump that
+        // each tag mispredicts.
+        if (tags.awaits_text()) {
           if (event->kind == XmlEventKind::cdata) {
-            take_name(*event, reader.text_encoding(), unescaped, tags, sink);
+            take_text(*event, reader.text_encoding(), unescaped, tags, sink);
           } else if (event->kind == XmlEventKind::end_tag) {
             tags.end_tag();
           }
+        } else if (event->kind == XmlEventKind::cdata && tags.inside_coordinates(reader)) {
+          note_unread_content(reader, event_buffer, tags, sink);
         }
         break;
     }

@@ -17,6 +17,10 @@ inline constexpr std::size_t part_shape_count = 5;
 // What the items a reader passes over are: rejected KML tuples, TXT lines, XML zones.
 enum class ItemKind : std::uint8_t { tuple, line, zone };
 
+// KML tuples worth a word though the rule read them: one of more than three numbers gave a
+// record of its first two; a rejected one ended in a comma with white space after it.
+enum class TupleNote : std::uint8_t { long_tuple, space_after_comma };
+
 class ReadingSink {
  public:
   // The kind of the items this reading passes over, said before the first.
@@ -42,6 +46,28 @@ class ReadingSink {
 
   // KMZ: another KML document of the archive, after the one read; it is not read.
   virtual void other_document(std::string_view name) = 0;
+  // KML: a tuple noted (see TupleNote); line_of is called only for one the sink keeps.
+  template <class LineOf>
+  void tuple_noted(TupleNote note, std::string_view text, LineOf line_of) {
+    if (count_noted(note)) keep_noted(note, line_of(), text);
+  }
+  // KML: what the rule reads in part or not at all, told once per element: a gx:Track begins
+  // on `line`, and each of its points; a NetworkLink, and the text of its first href; an image
+  // overlay (Ground-, Screen- or PhotoOverlay).
+  virtual void track_begins(std::uint64_t line, bool in_placemark) = 0;
+  virtual void track_point() = 0;
+  virtual void network_link(std::uint64_t line) = 0;
+  virtual void link_href(std::string_view href) = 0;
+  virtual void image_overlay() = 0;
+  // KML: the text taken as a coordinates element's stood outside it (the element held none),
+  // on `line`.
+  virtual void coordinates_text_elsewhere(std::uint64_t line, std::string_view text) = 0;
+  // KML: a coordinates element held more content after the text taken (past a comment, CDATA
+  // or a child element), or a CDATA section; first such on `line`. Told once per element.
+  virtual void coordinates_cut_short(std::uint64_t line) = 0;
+  // KML: the qualified name of the element around the coordinates element whose text just gave
+  // records, when that is of shape "other" ("" when none); after its coordinates_read.
+  virtual void other_shape_element(std::string_view name) = 0;
 
   // TXT: the number of lines of the whole input.
   virtual void lines_read(std::uint64_t count) = 0;
@@ -67,6 +93,9 @@ class ReadingSink {
   // Counts lost zones; whether they are the first.
   virtual bool count_lost_zones(std::uint64_t count) = 0;
   virtual void first_lost_zone_at(std::uint64_t line) = 0;
+  // Counts one more tuple noted; whether the sink keeps it.
+  virtual bool count_noted(TupleNote note) = 0;
+  virtual void keep_noted(TupleNote note, std::uint64_t line, std::string_view text) = 0;
 };
 
 }  // namespace quorvela

@@ -123,8 +123,9 @@ const Status txt_success{"Успешно: 8 байт записано -> CE0001.
 const Status xml_success{"Успешно: 1 точек записано, 8 байт -> CE0001.INT", {0, 255, 0, 255}};
 const Status not_found{"Ошибка: " + quorvela::testing::expected_os_text(ENOENT, "No such file or directory"),
                        {255, 0, 0, 255}};
-// The stand-in conversions' summaries have no parts.
-const ContentsLines two_points{{"зона: 2 точки"}, {}};
+// The stand-in conversions' summaries have no parts; the rejected tuple is warned of, though
+// the stand-in kept none of them.
+const ContentsLines two_points{{"зона: 2 точки"}, {"отброшено координат: 1"}};
 const ContentsLines one_point{{"зона: 1 точка"}, {}};
 
 TEST_F(MainScreen, StartsWithTheHeadingAndButtonsAndNoStatusLine) {
@@ -251,7 +252,7 @@ TEST(MainScreenConversions, WriteTheFileAndShowTheOutcome) {
       {kml_text, {"KML", "kml"}, "<kml><Placemark><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></Placemark></kml>",
        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01",
        {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", {0, 255, 0, 255}},
-       "1 часть: другое (2 точки)\n"},
+       "1 часть: Placemark (2 точки)\nотброшено координат: 1 (строка 1 «x»)\n"},
       {kml_text, {"KML", "kml"}, "<kml><Placemark><coordinates>37.6,55.7</coordinates></Document></kml>", hex(previous),
        {"Ошибка: XML ошибка: Expecting </Placemark> found </Document>", {255, 0, 0, 255}}, ""},
       {txt_text, {"TXT", "txt"}, "37.617778,55.755826\n", "32 C4 52 03 72 00 3E 02",
@@ -328,8 +329,8 @@ constexpr std::string_view three_points_kml =
     "<kml><Placemark><coordinates>37.617778,55.755826 30.3141,59.9386 -0.5,-33.25</coordinates></Placemark></kml>";
 const std::vector<PointRecord> three_points = {{55755826, 37617778}, {59938600, 30314100}, {-33250000, -500000}};
 const Status three_points_status{"Успешно: 3 точек записано, 0 ошибок, 24 байт -> CE0001.INT", {0, 255, 0, 255}};
-// Coordinates in a Placemark without a geometry: one part of another shape.
-const ContentsLines three_points_lines{{"1 часть:", "другое (3 точки)"}, {}};
+// Coordinates in a Placemark without a geometry: one part of another shape, named by the element.
+const ContentsLines three_points_lines{{"1 часть:", "Placemark (3 точки)"}, {}};
 // Where the picture stands among the widgets of a screen that shows one.
 constexpr std::size_t picture_at = 9;
 
@@ -399,7 +400,9 @@ TEST_F(Preview, IsBuiltForThePixelsOfTheDisplay) {
 TEST_F(Preview, AnEmptyFileSaysThatItHoldsNoPoints) {
   EXPECT_EQ(convert(kml_text, "<kml></kml>"),
             expected_screen(Status{"Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", {0, 255, 0, 255}},
-                            picture_of({}), ContentsLines{{"зона: 0 точек"}, {}}));
+                            picture_of({}),
+                            ContentsLines{{"зона: 0 точек"},
+                                          {"ни одной точки не записано: CE0001.INT пуст (в файле нет координат)"}}));
   const picture::ZonePicture& shown = *ui.widgets.at(picture_at).zone;
   EXPECT_TRUE(shown.line.empty());
   ASSERT_EQ(shown.labels.size(), 1u);

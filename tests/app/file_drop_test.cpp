@@ -100,7 +100,7 @@ TEST(FileDrop, OneFileConvertsAsItsFormsButtonWouldInAnyLetterCase) {
   } cases[] = {
       {"zone.kml", "<kml><coordinates>37.617778,55.755826,0 30.3141,59.9386 x</coordinates></kml>", kml_button,
        {"Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", success_color,
-        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01", {}, {"1 часть: другое (2 точки)"}}},
+        "32 C4 52 03 72 00 3E 02 28 97 92 03 74 8E CE 01", {}, {"1 часть: kml (2 точки)", "отброшено координат: 1 (строка 1 «x»)"}}},
       {"ZONE.KML", "<kml><coordinates>37.6,55.7</coordinates></Document></kml>", kml_button,
        {"Ошибка: XML ошибка: Expecting </kml> found </Document>", failure_color, hex(previous)}},
       {"Точки зоны.Txt", "37.617778,55.755826\n", txt_button,

@@ -51,8 +51,14 @@ TEST(ConvertKml, StatusTextAndBytes) {
       {"zone.kml",
        "<kml><Placemark><coordinates>37.6,55.7 name 1,2,3</coordinates></Placemark></kml>",
        "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "",
-       file_of_records({{55700000, 37600000}, {2000000, 1000000}})},
-      {"empty.kml", "", "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", "", ""},
+       file_of_records({{55700000, 37600000}, {2000000, 1000000}}),
+       "предупреждение: отброшено координат: 1 (строка 1 «name»)\n"},
+      {"empty.kml", "", "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", "", "",
+       "предупреждение: ни одной точки не записано: CE0001.INT пуст (в файле нет координат)\n"},
+      {"track.kml", "<kml><Placemark><name>Рейс</name><gx:Track>\n<gx:coord>1 2 3</gx:coord><gx:coord>4 5 6</gx:coord>"
+       "</gx:Track></Placemark></kml>", "Успешно: 0 точек записано, 0 ошибок, 0 байт -> CE0001.INT", "", "",
+       "предупреждение: ни одной точки не записано: CE0001.INT пуст (в файле только треки gx:Track)\n"
+       "предупреждение: точки gx:Track не записаны: 2 (строка 1, «Рейс»)\n"},
       {"mismatch.kml", "<a><coordinates>1,2</coordinates></b>", "",
        "Ошибка: XML ошибка: Expecting </a> found </b>", ""},
       {"comment.kml", "<kml><!-- never closed", "",
@@ -68,7 +74,8 @@ TEST(ConvertTxt, StatusTextAndBytes) {
        file_of_records({{60250000, 30500000}, {151209296, -33868820}}),
        "предупреждение: пропущено строк: 1 (строка 3)\n"
        "предупреждение: точек за пределами ±90° широты или ±180° долготы: 1; похоже, широта и долгота переставлены\n"},
-      {"empty.txt", "", "Успешно: 0 байт записано -> CE0001.INT", "", ""},
+      {"empty.txt", "", "Успешно: 0 байт записано -> CE0001.INT", "", "",
+       "предупреждение: ни одной точки не записано: CE0001.INT пуст (файл пуст)\n"},
       {"header.txt", "lon,lat\n30.5,60.25\n", "", "Ошибка: invalid float literal", ""},
       {"cut.txt", "30.5,\n", "", "Ошибка: cannot parse float from empty string", ""},
       {"latin1.txt", "30.5,60.25\n\xE9\n", "", "Ошибка: stream did not contain valid UTF-8", ""},
@@ -86,7 +93,8 @@ TEST(ConvertXml, StatusTextAndBytes) {
        "Успешно: 1 точек записано, 8 байт -> CE0001.INT", "", file_of_records({{1000000, 2000000}}),
        "предупреждение: чтение прервано на строке 1, столбце 29: записаны только зоны до неё "
        "(Expecting </a> found </b>)\n"},
-      {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", ""},
+      {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", "",
+       "предупреждение: ни одной точки не записано: CE0001.INT пуст (в файле нет элементов Zone)\n"},
   };
   for (const ConvertCase& c : cases) expect_conversion(c);
 }
@@ -145,13 +153,14 @@ TEST(Convert, Utf16FilesConvertAsTheirUtf8Form) {
                           "<coordinates>37.6,55.7 name 1,2,3</coordinates></Placemark></kml>";
   const std::string zones = "<Zones><Zone lat=\"1\" lon=\"2\"/>\n<Зона/><Zone lat=\"3\" lon=\"4\"/></Zones>";
   const std::string kml_records = file_of_records({{55700000, 37600000}, {2000000, 1000000}});
+  const std::string kml_warned = "предупреждение: отброшено координат: 1 (строка 2 «name»)\n";
   const ConvertCase cases[] = {
       {"zone-le.kml", utf16_copy(kml, Utf16Order::little_endian),
-       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records},
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records, kml_warned},
       {"zone-be.kml", utf16_copy(kml, Utf16Order::big_endian),
-       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records},
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records, kml_warned},
       {"zone.kmz", make_zip({{.name = "doc.kml", .content = utf16_copy(kml, Utf16Order::little_endian)}}),
-       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records},
+       "Успешно: 2 точек записано, 1 ошибок, 16 байт -> CE0001.INT", "", kml_records, kml_warned},
       {"zones.xml", utf16_copy(zones, Utf16Order::little_endian), "Успешно: 2 точек записано, 16 байт -> CE0001.INT", "",
        file_of_records({{1000000, 2000000}, {3000000, 4000000}})},
       {"cut.kml", utf16_copy(kml, Utf16Order::little_endian) + "\n"s, "",

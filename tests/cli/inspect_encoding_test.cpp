@@ -41,7 +41,7 @@ TEST(InspectEncoding, NamesOfACyrillicFilePrintInRussian) {
     EXPECT_EQ(text.err, "") << c.file;
     const CliRun json = run_cli({"inspect", "--as", "json", c.file});
     EXPECT_EQ(json.exit_status, 0) << c.file;
-    EXPECT_NE(json.out.find("\"parts\":[{\"shape\":\"outer_boundary\",\"first\":0,\"count\":4,\"rejected\":0,\"name\":\"Участок Ёлкино\"}]"),
+    EXPECT_NE(json.out.find("\"parts\":[{\"shape\":\"outer_boundary\",\"first\":0,\"count\":4,\"rejected\":0,\"name\":\"Участок Ёлкино\",\"element\":\"LinearRing\"}]"),
               std::string::npos)
         << c.file << "\n" << json.out;
   }

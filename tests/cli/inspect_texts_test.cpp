@@ -51,7 +51,7 @@ TEST(InspectTexts, WhatTheAccountSaysBesideTheRecords) {
                  {.name = "Третий.KML", .content = "<kml/>"}}),
        0,
        "предупреждение: " + others_warning + "\n",
-       {"будет записано: 2 точки, 16 байт -> CE0001.INT", "  1. другое: записи 1–2 (2)",
+       {"будет записано: 2 точки, 16 байт -> CE0001.INT", "  1. kml: записи 1–2 (2)",
         "предупреждение: " + others_warning},
        {"\"warnings\":[\"" + others_warning + "\"]"},
        {"photo.png", "doc.kml"}},
@@ -61,7 +61,7 @@ TEST(InspectTexts, WhatTheAccountSaysBesideTheRecords) {
        0,
        "предупреждение: из архива прочитан только первый файл KML, ещё 4 не прочитаны: «b.kml», «c.kml», «d.kml» "
        "и другие\n",
-       {"  1. другое: запись 1"},
+       {"  1. kml: запись 1"},
        {"«d.kml» и другие\"]"},
        {"e.kml"}},
       {"vladivostok.txt", "43.1,131.9\n43.12,131.88\n43.11,131.95\n", 0,

@@ -118,7 +118,7 @@ wait_for 15 status_is green || fail "the status line did not turn green after th
 # convert_kml NAME WHAT: NAME from the fixtures through the KML button; the status line turns
 # green anew.
 convert_kml() {
-  cp "$fixtures/$1" "$work/"
+  [ -f "$work/$1" ] || cp "$fixtures/$1" "$work/"
   band_snapshot "$work/before.rgb"
   click_main "${kml_button[@]}"
   choose_file "$work/$1"
@@ -130,6 +130,13 @@ screenshot() {
   sleep 0.5
   import -window "$main" "$1"
 }
+
+step "a Google Earth track: nothing written, and why, in two amber lines"
+printf '%s\n' '<kml><Placemark><name>Рейс</name><gx:Track><when>2010-05-28T02:02:09Z</when>' \
+  '<gx:coord>37.61 55.75 150</gx:coord><gx:coord>37.62 55.76 160</gx:coord></gx:Track></Placemark></kml>' >"$work/track.kml"
+convert_kml track.kml "a file of a track only"
+[ "$(int_file_hex)" = "" ] || fail "CE0001.INT holds $(int_file_hex) after a file of a track only"
+wait_for 15 contents_are 2 || fail "not two amber lines (no point written, the track's points): $(contents_colours) (white, amber, amber lines)"
 
 step "a clean polygon: one quiet line under the picture, no warning"
 convert_kml zone-outline.kml "the zone's outline"

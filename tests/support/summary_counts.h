@@ -30,6 +30,7 @@ inline ConversionSummary summary_with(std::uint64_t points, std::uint64_t errors
   ConversionSummary summary{.point_count = points, .file_size = bytes, .account = {}};
   summary.account.passed.kind = ItemKind::tuple;
   summary.account.passed.count = errors;
+  summary.account.records = points;
   return summary;
 }
 

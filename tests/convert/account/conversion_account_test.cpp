@@ -95,13 +95,17 @@ TEST(KmlAccount, PartsTheirShapesNamesAndRejectedTuples) {
        "<kml><Placemark><ExtendedData><name>не то</name></ExtendedData><name><![CDATA[Метка]]></name>"
        "<Point><coordinates>x</coordinates></Point><Point><coordinates>1,2</coordinates></Point></Placemark>"
        "<Placemark><Point><coordinates>3,4</coordinates></Point></Placemark></kml>",
-       "point 'Метка' 0+1 r0; point '' 1+1 r0", "1 [1:x]", "2 части записаны подряд в одну зону\n"},
+       "point 'Метка' 0+1 r0; point '' 1+1 r0", "1 [1:x]",
+       "2 части записаны подряд в одну зону\nотброшено координат: 1 (строка 1 «x»)\n"},
       {"rejected tuples keep their lines and texts, the first five",
        "<kml><LineString><coordinates>\n1,2\na\n3,4 b,c\n\nd e f g\n</coordinates></LineString></kml>",
-       "line '' 0+2 r6", "6 [3:a] [4:b,c] [6:d] [6:e] [6:f]", ""},
+       "line '' 0+2 r6", "6 [3:a] [4:b,c] [6:d] [6:e] [6:f]",
+       "отброшено координат: 6 (первые: строка 3 «a», строка 4 «b,c», строка 6 «d», строка 6 «e», строка 6 «f»)\n"},
       {"a reference to a line break is no line of the file",
        "<kml><coordinates>a&#10;&#xA;&#10;b\n&amp;c&#10;d</coordinates>\n<coordinates>e</coordinates></kml>",
-       "", "5 [1:a] [1:b] [2:&c] [2:d] [3:e]", ""},
+       "", "5 [1:a] [1:b] [2:&c] [2:d] [3:e]",
+       "ни одной точки не записано: CE0001.INT пуст (все координаты отброшены)\n"
+       "отброшено координат: 5 (строка 1 «a», строка 1 «b», строка 2 «&c», строка 2 «d», строка 3 «e»)\n"},
       {"two inner boundaries in a MultiGeometry",
        "<kml><Placemark><name>Два</name><MultiGeometry><Polygon><outerBoundaryIs><LinearRing><coordinates>1,2"
        "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>3,4</coordinates>"
@@ -141,6 +145,129 @@ TEST(KmlAccount, PartsPastTheKeptOnesAreCountedAndTheirNamesNotKept) {
   EXPECT_EQ(account.names.size(), ConversionAccount::max_kept_parts);
 }
 
+struct UnreadCase {
+  const char* what;
+  std::string input;
+  std::uint64_t records;
+  std::string warnings;
+};
+
+// What the reading rule writes in part or not at all, each said once with its count and first
+// place; the records stay what the rule gives.
+TEST(KmlAccount, WhatTheRuleReadsInPartOrNotAtAllIsWarned) {
+  const std::string short_tuples(120, ' ');  // white space enough for the 64-byte windows
+  const UnreadCase cases[] = {
+      {"a gx:Track in a Placemark named after it",
+       "<kml><Placemark><gx:Track><when>t</when><gx:coord>1 2 3</gx:coord>\n<gx:coord>4 5 6</gx:coord></gx:Track>"
+       "<name>Поздно</name></Placemark></kml>",
+       0,
+       "ни одной точки не записано: CE0001.INT пуст (в файле только треки gx:Track)\n"
+       "точки gx:Track не записаны: 2 (строка 1, «Поздно»)\n"},
+      {"a gx:MultiTrack of two Tracks beside a Point; a gx:coord outside a Track is no track point",
+       "<kml><Placemark><name>Рейс</name><gx:MultiTrack>\n<gx:Track><gx:coord>1 2</gx:coord><gx:coord>3 4</gx:coord>"
+       "</gx:Track>\n<gx:Track><gx:coord>5 6</gx:coord></gx:Track></gx:MultiTrack></Placemark><gx:coord>7 8</gx:coord>"
+       "<Point><coordinates>1,2</coordinates></Point></kml>",
+       1, "точки gx:Track не записаны: 3, треков: 2 (первый на строке 2, «Рейс»)\n"},
+      {"NetworkLinks: the first one's href, not an icon's before it",
+       "<kml><Style><Icon><href>icon.png</href></Icon></Style>\n<NetworkLink><name>n</name><Link>"
+       "<href>http://example.org/zones.kml</href></Link></NetworkLink>\n<NetworkLink><Url><href>b.kml</href></Url>"
+       "</NetworkLink></kml>",
+       0,
+       "ни одной точки не записано: CE0001.INT пуст (в файле только ссылки NetworkLink)\n"
+       "ссылки NetworkLink не загружаются: 2 (первая на строке 2: «http://example.org/z…»)\n"},
+      {"one NetworkLink, its href in CDATA",
+       "<kml><NetworkLink><Link><href><![CDATA[a.kml]]></href></Link></NetworkLink><Point><coordinates>1,2"
+       "</coordinates></Point></kml>",
+       1, "ссылка NetworkLink не загружается (строка 1: «a.kml»)\n"},
+      {"image overlays only",
+       "<kml><GroundOverlay><Icon><href>map.png</href></Icon><LatLonBox><north>1</north></LatLonBox></GroundOverlay>"
+       "<ScreenOverlay/><PhotoOverlay></PhotoOverlay></kml>",
+       0, "ни одной точки не записано: CE0001.INT пуст (в файле только наложения изображений)\n"},
+      {"tracks, links and overlays together",
+       "<kml><gx:Track><gx:coord>1 2</gx:coord></gx:Track><NetworkLink></NetworkLink><GroundOverlay></GroundOverlay></kml>",
+       0,
+       "ни одной точки не записано: CE0001.INT пуст (в файле только треки gx:Track, ссылки NetworkLink и наложения "
+       "изображений)\nточки gx:Track не записаны: 1 (строка 1)\nссылка NetworkLink не загружается (строка 1)\n"},
+      {"an empty coordinates takes the next Placemark's name",
+       "<kml><Placemark><Point><coordinates></coordinates></Point></Placemark>\n<Placemark><name>Gate</name>"
+       "</Placemark></kml>",
+       0,
+       "ни одной точки не записано: CE0001.INT пуст (все координаты отброшены)\n"
+       "пустой coordinates взял следующий текст (строка 2: «Gate»)\nотброшено координат: 1 (строка 2 «Gate»)\n"},
+      {"empty coordinates take a description's pairs, and a child's text",
+       "<kml><Point><coordinates> </coordinates></Point><description>\nat 1,2 and 3,4</description>"
+       "<Point><coordinates><b>5,6</b></coordinates></Point></kml>",
+       3,
+       "2 части записаны подряд в одну зону\n"
+       "пустые coordinates взяли следующий текст: 2 (первый на строке 2: «at 1,2 and 3,4»)\n"
+       "отброшено координат: 2 (строка 2 «at», строка 2 «and»)\n"},
+      {"a comment cuts a text short",
+       "<kml><LineString><coordinates>1,2 <!-- c --> 3,4 5,6</coordinates></LineString></kml>", 1,
+       "текст coordinates обрезан комментарием, CDATA или тегом (строка 1)\n"},
+      {"CDATA alone is never read",
+       "<kml><LineString><coordinates><![CDATA[1,2 3,4]]><![CDATA[5,6]]></coordinates></LineString></kml>", 0,
+       "ни одной точки не записано: CE0001.INT пуст (текст coordinates в CDATA или после комментария не читается)\n"
+       "текст coordinates обрезан комментарием, CDATA или тегом (строка 1)\n"},
+      {"text after CDATA or a child tag, in two elements",
+       "<kml><coordinates>1,2<![CDATA[3,4]]></coordinates>\n<coordinates>\n5,6<b/>7,8</coordinates></kml>", 2,
+       "2 части записаны подряд в одну зону\n"
+       "тексты coordinates обрезаны комментарием, CDATA или тегом: 2 (первый на строке 1)\n"},
+      {"a comment before the text cuts nothing",
+       "<kml><coordinates><!-- c -->1,2 3,4</coordinates><coordinates>5,6<!-- c -->\n</coordinates></kml>", 3,
+       "2 части записаны подряд в одну зону\n"},
+      {"tuples of more than three numbers, a tuple at a time",
+       "<kml><LineString><coordinates>1,2,3,4 5,6,7\n8,9,10,11,12</coordinates></LineString></kml>", 3,
+       "координаты из более чем трёх чисел: 2, записаны только первые два числа (первая на строке 1: «1,2,3,4»)\n"},
+      {"a tuple of four numbers among short ones, 64 bytes at a time",
+       "<kml><coordinates>" + short_tuples + "1,2,0 3,4,0 5,6,0 7,8,0\n9,10,0,1 11,12,0" + short_tuples +
+           "</coordinates></kml>",
+       6, "координаты из более чем трёх чисел: 1, записаны только первые два числа (строка 2: «9,10,0,1»)\n"},
+      {"a tuple of four numbers where no-break spaces send the split a tuple at a time",
+       "<kml><coordinates>" + short_tuples + "1,2,0\u00A03,4,0\u00A0\n5,6,7,8\u00A0" + short_tuples +
+           "</coordinates></kml>",
+       3, "координаты из более чем трёх чисел: 1, записаны только первые два числа (строка 2: «5,6,7,8»)\n"},
+      {"tuples of four numbers both 64 bytes and a tuple at a time, each told once",
+       "<kml><coordinates>" + short_tuples + "1,2,3,4 5,6,0" + short_tuples + "7,8,0\u00A09,10,11,12\u00A0" +
+           short_tuples + "</coordinates></kml>",
+       4, "координаты из более чем трёх чисел: 2, записаны только первые два числа (первая на строке 1: «1,2,3,4»)\n"},
+      {"a space after a comma splits each pair; a comma at the text's end is no such space",
+       "<kml><coordinates>\n37.617778, 55.755826\n30.5, 60.25 1,2 3,</coordinates></kml>", 1,
+       "отброшено координат: 5 (строка 2 «37.617778,», строка 2 «55.755826», строка 3 «30.5,», строка 3 «60.25», "
+       "строка 3 «3,»); пробел после запятой на строке 2\n"},
+  };
+  for (const UnreadCase& c : cases) {
+    for (const std::size_t chunk : chunk_sizes) {
+      MemorySource source(c.input, chunk);
+      const auto collected = read_with_account(read_kml, source);
+      ASSERT_TRUE(collected) << c.what;
+      EXPECT_EQ(collected->point_count(), c.records) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(collected->account.records, c.records) << c.what << " / chunk " << chunk;
+      EXPECT_EQ(warnings_of(collected->account), c.warnings) << c.what << " / chunk " << chunk;
+    }
+  }
+}
+
+// A part of shape "other" is named by the element its coordinates stood in, as the file names it.
+TEST(KmlAccount, PartsOfOtherShapesNameTheirElement) {
+  const std::string input =
+      "<kml><GroundOverlay><gx:LatLonQuad><coordinates>1,2 3,4 5,6 7,8</coordinates></gx:LatLonQuad></GroundOverlay>"
+      "<Placemark><name>М</name><Model><Location><coordinates>9,10</coordinates></Location></Model></Placemark>"
+      "<coordinates>11,12</coordinates><LinearRing><coordinates>13,14</coordinates></LinearRing></kml>";
+  const ConversionAccount account = account_of(read_kml, input, 8192);
+  ASSERT_EQ(account.parts.size(), 4u);
+  EXPECT_EQ(account.element_of(account.parts[0]), "gx:LatLonQuad");
+  EXPECT_EQ(account.element_of(account.parts[1]), "Location");
+  EXPECT_EQ(account.element_of(account.parts[2]), "kml");
+  EXPECT_EQ(account.element_of(account.parts[3]), "LinearRing");
+  EXPECT_EQ(account.elements, (std::vector<std::string>{"gx:LatLonQuad", "Location", "kml", "LinearRing"}));
+  EXPECT_EQ(contents_text(account, 7), "4 части: gx:LatLonQuad (4 точки), Location «М» (1) и ещё 2");
+  // A coordinates element with no element around it has no such name.
+  const ConversionAccount bare = account_of(read_kml, "<coordinates>1,2</coordinates>", 8192);
+  ASSERT_EQ(bare.parts.size(), 1u);
+  EXPECT_EQ(bare.element_of(bare.parts[0]), "");
+  EXPECT_EQ(contents_text(bare, 1), "1 часть: другое (1 точка)");
+}
+
 struct LinesCase {
   const char* what;
   std::string input;
@@ -166,6 +293,10 @@ TEST(TxtAccount, SkippedLinesAndTheLineCount) {
        "точек за пределами ±90° широты или ±180° долготы: 2\n"},
       {"longitudes past 180 alone: no hint", "190,10\n-200,-5\n", "0", 2,
        "точек за пределами ±90° широты или ±180° долготы: 2\n"},
+      {"empty", "", "0", 0, "ни одной точки не записано: CE0001.INT пуст (файл пуст)\n"},
+      {"blank lines only", "\n  \r\n", "0", 2, "ни одной точки не записано: CE0001.INT пуст (в файле только пустые строки)\n"},
+      {"no line of one comma", "a\nb,c,d\n", "2 [1:a] [2:b,c,d]", 2,
+       "ни одной точки не записано: CE0001.INT пуст (все строки пропущены)\nпропущено строк: 2 (строки 1, 2)\n"},
   };
   for (const LinesCase& c : cases) {
     for (const std::size_t chunk : chunk_sizes) {
@@ -200,6 +331,13 @@ TEST(XmlAccount, SkippedZonesAndWhereReadingStopped) {
        "чтение прервано на строке 2, столбце 6: записаны только зоны до неё (Unexpected EOF during reading Comment)\n"},
       {"beyond the range in both directions", "<Z><Zone lat=\"-90.5\" lon=\"0\"/><Zone lat=\"0\" lon=\"-180.1\"/>"
        "<Zone lat=\"90\" lon=\"180\"/></Z>", "0", "", "точек за пределами ±90° широты или ±180° долготы: 2\n"},
+      {"no zone", "<Zones><zone lat=\"1\" lon=\"2\"/></Zones>", "0", "",
+       "ни одной точки не записано: CE0001.INT пуст (в файле нет элементов Zone)\n"},
+      {"every zone skipped", "<Zones><Zone lat=\"1\"/></Zones>", "1 [1:<Zone lat=\"1\"/>]", "",
+       "ни одной точки не записано: CE0001.INT пуст (все зоны пропущены)\nпропущено зон: 1 (на строке 1)\n"},
+      {"cut short before the first zone", "<a></b><Zone lat=\"1\" lon=\"2\"/>", "0", "1:6 Expecting </a> found </b>",
+       "ни одной точки не записано: CE0001.INT пуст (чтение прервано до первой зоны)\n"
+       "чтение прервано на строке 1, столбце 6: записаны только зоны до неё (Expecting </a> found </b>)\n"},
   };
   for (const ZonesCase& c : cases) {
     for (const std::size_t chunk : chunk_sizes) {

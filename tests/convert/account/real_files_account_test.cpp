@@ -84,7 +84,17 @@ std::vector<RealFile> real_files() {
        "-35227556..-35226221 x 138473014..138475962 beyond 0", "2 части записаны подряд в одну зону\n"},
       // gx: elements beside plain geometry: a gx:Track's gx:coord and a Model's Location give no part.
       {&kml_format, kml_fixtures + "/all-gx.kml", 6, "line 'gx:altitudeMode Example' 0+5 r0\npoint 'Eiffel Tower' 5+1 r0\n",
-       "12205000..48858093 x 2294785..146825000 beyond 0", "2 части записаны подряд в одну зону\n"},
+       "12205000..48858093 x 2294785..146825000 beyond 0",
+       "2 части записаны подряд в одну зону\nточки gx:Track не записаны: 2 (строка 220)\n"},
+      // Flight tracks only: nothing is written, and the operator is told why.
+      {&kml_format, kml_fixtures + "/kml-track.kml", 0, "", "0..0 x 0..0 beyond 0",
+       "ни одной точки не записано: CE0001.INT пуст (в файле только треки gx:Track)\n"
+       "точки gx:Track не записаны: 785, треков: 14 (первый на строке 78, «E170»)\n"},
+      // Four tuples joined by commas read as one of 12 numbers: its first two make the record.
+      {&kml_format, kml_fixtures + "/badcoords.kml", 1, "line 'Continental Convergent Boundary' 0+1 r0\n",
+       "-60700099..-60700099 x -55809700..-55809700 beyond 0",
+       "координаты из более чем трёх чисел: 1, записаны только первые два числа "
+       "(строка 11: «-55.809700,-60.70009…»)\n"},
       {&kmz_format, kmz_fixtures + "/screenoverlay-continents.kmz", 20, continents_parts,
        "-50000000..70000000 x -130000000..50000000 beyond 0", "4 части записаны подряд в одну зону\n"},
       {&kml_format, kmz_fixtures + "/screenoverlay-continents.doc.kml", 20, continents_parts,
