@@ -18,6 +18,13 @@ void AccountRecorder::coordinates_read(PartShape shape, bool in_placemark, std::
   parts_.coordinates_read(shape, in_placemark, first, count, rejected, account_);
 }
 
+void AccountRecorder::unknown_type(std::string_view type, std::uint64_t line) {
+  UnknownTypes& unknown = account_.unknown_types;
+  if (unknown.count++ != 0) return;
+  unknown.first_type = capped_text(type);
+  unknown.first_line = line;
+}
+
 CollectedResult read_with_account(InputReader read, ByteSource& source, std::uint64_t input_size) {
   AccountRecorder recorder;
   return collected(read(source, recorder, input_size), recorder);

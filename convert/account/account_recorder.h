@@ -26,6 +26,8 @@ class AccountRecorder final : public ReadingSink {
     account_.stop = ReadingStop{line, column, std::move(reason)};
   }
 
+  void unknown_type(std::string_view type, std::uint64_t line) override;
+
   ConversionAccount take() { return std::move(account_); }
 
  private:

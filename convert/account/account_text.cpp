@@ -39,6 +39,13 @@ std::string range_warning(std::uint64_t beyond) {
   return "точек за пределами ±90° широты или ±180° долготы: " + std::to_string(beyond);
 }
 
+// "пропущено объектов неизвестного типа: 2 (первый: «Topology», строка 3)"
+std::string unknown_types_warning(const UnknownTypes& unknown) {
+  const std::string first = unknown.first_type.empty() ? "без типа" : "«" + one_line(unknown.first_type) + "»";
+  return "пропущено объектов неизвестного типа: " + std::to_string(unknown.count) + " (первый: " + first +
+         ", строка " + std::to_string(unknown.first_line) + ")";
+}
+
 constexpr std::array<std::string_view, part_shape_count> shape_words{
     "точка", "линия", "внешний контур", "внутренний контур", "другое"};
 
@@ -117,6 +124,7 @@ std::vector<std::string> account_warnings(const ConversionAccount& account) {
     warnings.push_back(passed_warning(account.passed));
   }
   if (account.stop) warnings.push_back(stop_warning(*account.stop));
+  if (account.unknown_types.count != 0) warnings.push_back(unknown_types_warning(account.unknown_types));
   if (account.range.beyond != 0) warnings.push_back(range_warning(account.range.beyond));
   return warnings;
 }

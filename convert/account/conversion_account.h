@@ -69,6 +69,15 @@ struct ReadingStop {
 inline constexpr std::size_t max_text_bytes = 64;
 std::string capped_text(std::string_view text);
 
+// GeoJSON objects of a type the reader does not know: how many, and the first one.
+struct UnknownTypes {
+  std::uint64_t count = 0;
+  std::string first_type;  // capped; "" when it had no type
+  std::uint64_t first_line = 0;
+
+  friend bool operator==(const UnknownTypes&, const UnknownTypes&) = default;
+};
+
 struct ConversionAccount {
   static constexpr std::size_t max_kept_parts = 4096;
 
@@ -82,6 +91,7 @@ struct ConversionAccount {
   PassedItems passed;              // KML tuples, TXT lines or XML zones given no record
   std::uint64_t line_count = 0;    // TXT: the lines of the input
   std::optional<ReadingStop> stop; // XML zones: the malformation reading ended at
+  UnknownTypes unknown_types;      // GeoJSON: objects passed over for their type
   RecordRange range;
 
   std::uint64_t parts_of(PartShape shape) const { return parts_of_shape[static_cast<std::size_t>(shape)]; }

@@ -46,6 +46,10 @@ class ReadingSink {
   // XML zones: the malformation reading ended at, and the reader's own text for it.
   virtual void reading_stopped(std::uint64_t line, std::uint64_t column, std::string reason) = 0;
 
+  // GeoJSON: an object whose type the reader does not know ("" when it has none), on `line`,
+  // gave nothing.
+  virtual void unknown_type(std::string_view type, std::uint64_t line) = 0;
+
  protected:
   ~ReadingSink() = default;
 
