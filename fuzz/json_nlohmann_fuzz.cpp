@@ -9,6 +9,8 @@
 //   are not compared.
 // - UTF-16: the reader reads an input that shows UTF-16 at its start through its UTF-8 form;
 //   nlohmann reads bytes as UTF-8. Such inputs are not compared.
+// - nlohmann takes a NUL byte after the value as the end of its input; the reader rejects it,
+//   as RFC 8259 does. Where only that differs, the inputs are not compared.
 // - Strings and numbers longer than the reader keeps are compared by their kept beginning.
 #include <nlohmann/json.hpp>
 
@@ -52,6 +54,7 @@ struct Event {
 struct Reading {
   bool ok = false;
   bool too_deep = false;
+  bool stopped_at_nul = false;  // rejected at a NUL byte outside a string
   std::vector<Event> events;
 };
 
@@ -61,7 +64,10 @@ Reading read_ours(ByteSource& source) {
   for (;;) {
     auto event = reader.next();
     if (!event) {
-      reading.too_deep = event.error().kind == JsonErrorKind::too_deep;
+      const JsonError& error = event.error();
+      reading.too_deep = error.kind == JsonErrorKind::too_deep;
+      reading.stopped_at_nul =
+          error.byte == 0 && (error.kind == JsonErrorKind::trailing_text || error.kind == JsonErrorKind::unexpected_character);
       return reading;
     }
     Event e;
@@ -149,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ours.too_deep || starts_as_utf16(bytes)) return 0;
   Recorder theirs;
   const bool their_ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &theirs);
+  if (!ours.ok && their_ok && ours.stopped_at_nul) return 0;
   require(ours.ok == their_ok, ours.ok ? "the reader takes what nlohmann rejects" : "the reader rejects what nlohmann takes");
   if (!their_ok) return 0;
   require(ours.events.size() == theirs.events.size(), "the reader gives another number of events");

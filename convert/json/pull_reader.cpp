@@ -449,7 +449,9 @@ Expected<JsonEvent, JsonError> JsonPullReader::read_number() {
       return unexpected(failure_at_byte(JsonErrorKind::bad_number));
     }
     state_ = open_.empty() ? State::done : State::after_value;
-    return JsonEvent{JsonEventKind::number, std::string_view(window_.get() + start, i - start), false};
+    const std::size_t length = i - start;
+    return JsonEvent{JsonEventKind::number, std::string_view(window_.get() + start, std::min(length, max_number_bytes)),
+                     length > max_number_bytes};
   }
   text_.assign(window_.get() + start, std::min(i - start, max_number_bytes));
   std::uint64_t length = i - start;
