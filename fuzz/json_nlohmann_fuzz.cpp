@@ -11,6 +11,8 @@
 //   nlohmann reads bytes as UTF-8. Such inputs are not compared.
 // - nlohmann takes a NUL byte after the value as the end of its input; the reader rejects it,
 //   as RFC 8259 does. Where only that differs, the inputs are not compared.
+// - A number beyond binary64's range (1e400) is rejected by nlohmann; the reader takes it (as
+//   infinity, which the scaling clamps). Inputs that hold one are not compared for well-formedness.
 // - Strings and numbers longer than the reader keeps are compared by their kept beginning.
 #include <nlohmann/json.hpp>
 
@@ -55,6 +57,7 @@ struct Reading {
   bool ok = false;
   bool too_deep = false;
   bool stopped_at_nul = false;  // rejected at a NUL byte outside a string
+  bool out_of_range = false;    // a number beyond binary64's range
   std::vector<Event> events;
 };
 
@@ -83,6 +86,7 @@ Reading read_ours(ByteSource& source) {
         const ParsedDecimal parsed = parse_decimal_as_fields(event->text);
         require(parsed.ok || event->cut, "a number the reader gave does not parse", event->text);
         e.number = parsed.value;
+        if (std::isinf(parsed.value)) reading.out_of_range = true;
         break;
       }
       case JsonEventKind::true_value: e.kind = 't'; break;
@@ -156,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Recorder theirs;
   const bool their_ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &theirs);
   if (!ours.ok && their_ok && ours.stopped_at_nul) return 0;
+  if (ours.ok && !their_ok && ours.out_of_range) return 0;
   require(ours.ok == their_ok, ours.ok ? "the reader takes what nlohmann rejects" : "the reader rejects what nlohmann takes");
   if (!their_ok) return 0;
   require(ours.events.size() == theirs.events.size(), "the reader gives another number of events");
