@@ -209,12 +209,15 @@ class GeoJsonReader {
 
   enum class Role : std::uint8_t { root, feature, geometry };
 
-  // One object being read: its type, once seen, and its coordinates when they came first.
+  // One object being read: its type, once seen, and its coordinates when they came first. The
+  // tape is the object's own: a geometry inside its members (a "geometries" before the type)
+  // may keep a tape of its own meanwhile.
   struct ObjectState {
     std::string type;
     bool has_type = false;
     bool feature_begun = false;
     bool has_tape = false;
+    TokenTape tape;
     std::uint64_t line = 0;
     bool allows(std::string_view other) const { return !has_type || type == other; }
   };
@@ -423,8 +426,9 @@ class GeoJsonReader {
   }
 
   Step record_tape(ObjectState& object, const JsonEvent& value) {
-    tape_.clear();
-    tape_.line = json_.line();
+    TokenTape& tape = object.tape;
+    tape.clear();
+    tape.line = json_.line();
     object.has_tape = true;
     LiveTokens tokens(json_);
     Token token = first_token(value);
@@ -433,8 +437,8 @@ class GeoJsonReader {
       if (!skipped) return skipped;
     }
     for (std::size_t depth = 0;;) {
-      tape_.kinds.push_back(token.kind);
-      if (token.kind == TokenKind::number) tape_.values.push_back(token.value);
+      tape.kinds.push_back(token.kind);
+      if (token.kind == TokenKind::number) tape.values.push_back(token.value);
       if (token.kind == TokenKind::begin_array) ++depth;
       if (token.kind == TokenKind::end_array) --depth;
       if (depth == 0) return done;
@@ -447,10 +451,14 @@ class GeoJsonReader {
   Step replay_tape(ObjectState& object) {
     object.has_tape = false;
     const GeometryType type = geometry_type_of(object.type);
-    if (!has_coordinates(type)) return done;
-    TapeTokens tokens(tape_);
-    auto first = tokens.next();
-    return read_coordinates_from(tokens, *first, layout_of(type));
+    Step read = done;
+    if (has_coordinates(type)) {
+      TapeTokens tokens(object.tape);
+      auto first = tokens.next();
+      read = read_coordinates_from(tokens, *first, layout_of(type));
+    }
+    object.tape = TokenTape{};  // its memory goes back now, not at the object's end
+    return read;
   }
 
   // The token of a value event already read (a begin_object stands for the whole object).
@@ -564,7 +572,6 @@ class GeoJsonReader {
   JsonPullReader json_;
   ReadingSink& sink_;
   PointBuffer points_;
-  TokenTape tape_;
   bool in_feature_ = false;
   std::string name_;
   std::string title_;

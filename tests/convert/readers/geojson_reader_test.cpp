@@ -111,6 +111,10 @@ TEST(GeoJsonReader, ATypeAfterTheCoordinatesStillDecides) {
       {R"({"coordinates":[1,2],"type":"Topology"})", " | errors=0"},
       {R"({"coordinates":[1,2]})", " | errors=0"},
       {R"({"geometry":{"coordinates":[1,2],"type":"Point"},"type":"Feature"})", "2000000,1000000 | errors=0"},
+      // An object's kept coordinates are its own: a geometry read among its members before its
+      // type keeps its own, and neither is lost nor written twice.
+      {R"({"coordinates":[[1,2]],"geometries":[{"coordinates":[[3,4]],"type":"MultiPoint"}],"type":"MultiPoint"})",
+       "4000000,3000000;2000000,1000000 | errors=0"},
   });
 }
 
