@@ -91,6 +91,41 @@ class NumberGrammar {
   State state_ = State::start;
 };
 
+// The end of the JSON number at p when it is valid and a byte that cannot continue it follows
+// within [p, end); nullptr otherwise (the caller then takes the byte-at-a-time way).
+const char* scan_number(const char* p, const char* end) {
+  const auto digits = [&] {
+    while (p != end && is_digit(*p)) ++p;
+  };
+  if (p != end && *p == '-') ++p;
+  if (p == end) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else if (*p >= '1' && *p <= '9') {
+    digits();
+  } else {
+    return nullptr;
+  }
+  if (p != end && *p == '.') {
+    ++p;
+    if (p == end || !is_digit(*p)) return nullptr;
+    digits();
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !is_digit(*p)) return nullptr;
+    digits();
+  }
+  if (p == end) return nullptr;
+  const char c = *p;
+  if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-' || is_digit(c)) return nullptr;
+  return p;
+}
+
+// White space that starts no line.
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 // The bytes of the UTF-8 sequence a lead byte starts (0 for a byte that starts none), and the
 // range its second byte must lie in, which rules out overlong forms, surrogates and code points
 // above U+10FFFF.
@@ -472,6 +507,32 @@ Expected<JsonEvent, JsonError> JsonPullReader::read_number() {
   if (!grammar.complete()) return unexpected(failure_at_byte(JsonErrorKind::bad_number));
   state_ = open_.empty() ? State::done : State::after_value;
   return JsonEvent{JsonEventKind::number, text_, length > max_number_bytes};
+}
+
+std::size_t JsonPullReader::read_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers) {
+  if (state_ != State::value_or_end_array) return 0;
+  const char* const base = window_.get();
+  const char* const end = base + end_;
+  const char* p = base + pos_;
+  std::size_t count = 0;
+  for (;;) {
+    while (p != end && is_blank(*p)) ++p;
+    const char* const number_end = scan_number(p, end);
+    if (number_end == nullptr || static_cast<std::size_t>(number_end - p) > max_number_bytes) return 0;
+    if (count < 2) first_two[count] = std::string_view(p, static_cast<std::size_t>(number_end - p));
+    ++count;
+    p = number_end;
+    while (p != end && is_blank(*p)) ++p;
+    if (p == end) return 0;
+    if (*p == ']') break;
+    if (*p != ',') return 0;
+    ++p;
+  }
+  if (count < min_numbers) return 0;
+  pos_ = static_cast<std::size_t>(p + 1 - base);
+  open_.pop_back();
+  state_ = open_.empty() ? State::done : State::after_value;
+  return count;
 }
 
 Expected<JsonEvent, JsonError> JsonPullReader::read_literal(std::string_view word, JsonEventKind kind) {

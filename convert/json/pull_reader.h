@@ -52,6 +52,13 @@ class JsonPullReader {
 
   Expected<JsonEvent, JsonError> next();
 
+  // Just after a begin_array event: when the array holds only numbers, at least min_numbers of
+  // them, and the whole of it through its "]" lies in the window on one line, reads it through
+  // its "]" (no events) and returns how many numbers it held, the first two's texts in
+  // first_two (valid until the next call). Otherwise reads nothing and returns 0, and the
+  // events tell the rest. The hot path of coordinates: a position in one step.
+  std::size_t read_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
+
   // The open arrays and objects, after the last event.
   std::size_t depth() const { return open_.size(); }
   // The line the last event began on, counted from 1.

@@ -114,6 +114,15 @@ class LiveTokens {
       default: note(event->text, true); return Token{};  // true, false, null
     }
   }
+  // After a position's "[": the position whole, when it is a plain one (only numbers, two or
+  // more, in view), with nothing noted; false when its tokens must be read one by one.
+  bool read_plain_position(std::int32_t& longitude, std::int32_t& latitude) {
+    std::string_view numbers[2];
+    if (reader_.read_flat_numbers(numbers, 2) == 0) return false;
+    longitude = micro_degrees(numbers[0]);
+    latitude = micro_degrees(numbers[1]);
+    return true;
+  }
   // The text of a token taken from the reader before this was made.
   void note_first(std::string_view piece) { note(piece, true); }
   // Starts the text of a position that may be rejected.
@@ -171,6 +180,7 @@ class TapeTokens {
   }
   void begin_text() {}
   void note_first(std::string_view) {}
+  bool read_plain_position(std::int32_t&, std::int32_t&) { return false; }  // the tape has no texts
   std::string_view text() const { return "[…]"; }  // the tape keeps no texts
   std::uint64_t line() const { return tape_.line; }
 
@@ -536,6 +546,10 @@ class GeoJsonReader {
     }
     std::int32_t longitude = 0;
     std::int32_t latitude = 0;
+    if (tokens.read_plain_position(longitude, latitude)) {
+      points_.append(latitude, longitude);
+      return done;
+    }
     std::uint32_t numbers = 0;
     bool bad = false;
     for (std::size_t nested = 0;;) {
