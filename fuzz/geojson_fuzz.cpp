@@ -1,15 +1,19 @@
 // The GeoJSON reader over arbitrary bytes: it never crashes or hangs, gives at most one record
 // per position (a position takes at least five bytes, "[0,0]"), an account that agrees with its
-// records, and the same result for every chunking; a source failing half-way gives the I/O
+// records (account_check.h, as for KML: parts back to back, names and texts capped and UTF-8,
+// the passed positions as many as the status line's errors), and the same result for every
+// chunking; a source failing half-way gives the I/O
 // error or what the whole input gives, never another success.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "convert/account/account_recorder.h"
 #include "convert/byte_source.h"
 #include "convert/readers/geojson_reader.h"
 #include "convert/status_text.h"
+#include "fuzz/account_check.h"
 #include "fuzz/chunked_source.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reader_result.h"
@@ -39,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       in_parts += part.count;
     }
     require(in_parts <= reference.records.size() / 8, "parts hold more records than were written");
+    require(reference.account.passed.count == reference.rejected, "passed positions differ from the status line's errors",
+            std::to_string(reference.account.passed.count) + " / " + std::to_string(reference.rejected));
+    fuzz::check_account(reference.account, reference.records, reference.rejected, fuzz::AccountForm::geojson, bytes);
   }
   fuzz::require_same_for_every_chunking(bytes, reference, [](ByteSource& source) { return read(source); });
   if (size != 0) {

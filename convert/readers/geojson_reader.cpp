@@ -16,6 +16,7 @@
 #include "convert/number/fixed_point.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/number/scale.h"
+#include "convert/text/utf8.h"
 
 namespace quorvela {
 namespace {
@@ -128,6 +129,7 @@ class LiveTokens {
   // Starts the text of a position that may be rejected.
   void begin_text() {
     text_.clear();
+    text_full_ = false;
     after_element_ = false;
   }
   std::string_view text() const { return text_; }
@@ -149,12 +151,23 @@ class LiveTokens {
     note_more(piece);
     after_element_ = piece != "[";
   }
+  // Up to the cap, and never into a character: a cut one would make the text no UTF-8.
   void note_more(std::string_view piece) {
-    if (text_.size() < position_text_bytes) text_.append(piece.substr(0, position_text_bytes - text_.size()));
+    if (text_full_) return;
+    const std::size_t room = position_text_bytes - text_.size();
+    if (piece.size() <= room) {
+      text_.append(piece);
+      return;
+    }
+    std::size_t kept = room;
+    while (kept > 0 && is_utf8_continuation(piece[kept])) --kept;
+    text_.append(piece.substr(0, kept));
+    text_full_ = true;
   }
 
   JsonPullReader& reader_;
   std::string text_;
+  bool text_full_ = false;
   bool after_element_ = false;
 };
 

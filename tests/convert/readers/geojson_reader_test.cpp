@@ -191,5 +191,14 @@ TEST(GeoJsonReader, RejectedPositionsAreKeptWithTheirText) {
   EXPECT_EQ(account.passed.first[2].text, "null");
 }
 
+TEST(GeoJsonReader, ARejectedPositionsTextIsCutBeforeACharacterNotInsideIt) {
+  std::string long_text = "a";
+  for (int i = 0; i < 60; ++i) long_text += "ж";
+  const ConversionAccount account = account_of(R"({"type":"MultiPoint","coordinates":[[")" + long_text + R"("]]})");
+  ASSERT_EQ(account.passed.first.size(), 1u);
+  // "[\"a" and 30 two-byte letters make 63 bytes: the 31st letter does not fit the 64.
+  EXPECT_EQ(account.passed.first[0].text, "[\"a" + long_text.substr(1, 60));
+}
+
 }  // namespace
 }  // namespace quorvela
