@@ -3,12 +3,14 @@
 // a foreign member, or properties, can hold anything (a "coordinates" among it) without it
 // being read. A geometry's coordinates are read as they come when its type came before them;
 // when the type comes after (as in files written with sorted keys), they are kept as compact
-// tokens, five bytes a number, and read once the type is known.
+// tokens (two bytes for a plain position, whose record is written at once, on trial) and read
+// once the type is known.
 #include "convert/readers/geojson_reader.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/conversion_error.h"
@@ -77,7 +79,8 @@ std::int32_t micro_degrees(std::string_view text) {
 }
 
 // What the coordinates reading sees of a JSON value inside coordinates.
-enum class TokenKind : std::uint8_t { begin_array, end_array, number, long_number, other };
+// position: only on a tape, a plain position (only numbers, two or more) kept whole.
+enum class TokenKind : std::uint8_t { begin_array, end_array, number, long_number, other, position };
 struct Token {
   TokenKind kind = TokenKind::other;
   std::int32_t value = 0;  // number
@@ -116,13 +119,15 @@ class LiveTokens {
     }
   }
   // After a position's "[": the position whole, when it is a plain one (only numbers, two or
-  // more, in view), with nothing noted; false when its tokens must be read one by one.
-  bool read_plain_position(std::int32_t& longitude, std::int32_t& latitude) {
+  // more, in view), with nothing noted, and how many numbers it held; 0 when its tokens must be
+  // read one by one.
+  std::size_t read_plain_position(std::int32_t& longitude, std::int32_t& latitude) {
     std::string_view numbers[2];
-    if (reader_.read_flat_numbers(numbers, 2) == 0) return false;
+    const std::size_t count = reader_.read_flat_numbers(numbers, 2);
+    if (count == 0) return 0;
     longitude = micro_degrees(numbers[0]);
     latitude = micro_degrees(numbers[1]);
-    return true;
+    return count;
   }
   // The text of a token taken from the reader before this was made.
   void note_first(std::string_view piece) { note(piece, true); }
@@ -171,36 +176,82 @@ class LiveTokens {
   bool after_element_ = false;
 };
 
-// Coordinates kept before their geometry's type was known.
+// Coordinates kept before their geometry's type was known: a byte a token, a plain position as
+// one token and its count of numbers. A plain position's record is written at once, on trial,
+// after `mark` in the buffer (a typical file's positions all are kept, and so they take no more
+// memory than their records); when other records must come first, the kept ones are parked
+// here instead. Other numbers need no value: a position that is no plain one is rejected.
 struct TokenTape {
-  std::vector<TokenKind> kinds;
-  std::vector<std::int32_t> values;  // one per number
-  std::uint64_t line = 0;            // where the coordinates began
+  std::vector<std::uint8_t> kinds;
+  PointBuffer::Mark mark;
+  std::vector<PointRecord> parked;
+  bool is_parked = false;
+  std::uint64_t line = 0;  // where the coordinates began
 
-  void clear() {
-    kinds.clear();
-    values.clear();
+  void add(TokenKind kind) { kinds.push_back(static_cast<std::uint8_t>(kind)); }
+  void add_position(std::uint64_t numbers) {
+    add(TokenKind::position);
+    for (; numbers >= 0x80; numbers >>= 7) kinds.push_back(static_cast<std::uint8_t>(numbers | 0x80));
+    kinds.push_back(static_cast<std::uint8_t>(numbers));
   }
 };
 
 class TapeTokens {
  public:
-  explicit TapeTokens(const TokenTape& tape) : tape_(tape) {}
+  TapeTokens(const TokenTape& tape, const PointBuffer& points)
+      : tape_(tape), points_(points), first_record_(tape.mark.size / PointRecord::size) {}
+
   Expected<Token, ConversionError> next() {
-    const TokenKind kind = tape_.kinds[kind_index_++];
-    if (kind == TokenKind::number) return Token{kind, tape_.values[value_index_++]};
-    return Token{kind};
+    if (position_numbers_ != 0) {
+      // A plain position not read as a position: its numbers one by one, its record not kept.
+      numbers_left_ = position_numbers_;
+      closing_ = true;
+      position_numbers_ = 0;
+      ++record_index_;
+    }
+    if (numbers_left_ != 0) {
+      --numbers_left_;
+      return Token{TokenKind::number};
+    }
+    if (closing_) {
+      closing_ = false;
+      return Token{TokenKind::end_array};
+    }
+    const auto kind = static_cast<TokenKind>(tape_.kinds[kind_index_++]);
+    if (kind != TokenKind::position) return Token{kind};
+    std::uint64_t numbers = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      const std::uint8_t byte = tape_.kinds[kind_index_++];
+      numbers |= std::uint64_t{byte & 0x7Fu} << shift;
+      if (byte < 0x80) break;
+    }
+    position_numbers_ = numbers;
+    return Token{TokenKind::begin_array};
+  }
+  // Just after a plain position's "[": its record.
+  std::size_t read_plain_position(std::int32_t& longitude, std::int32_t& latitude) {
+    if (position_numbers_ == 0) return 0;
+    const PointRecord record =
+        tape_.is_parked ? tape_.parked[record_index_] : points_.kept_record(first_record_ + record_index_);
+    ++record_index_;
+    longitude = record.longitude;
+    latitude = record.latitude;
+    return static_cast<std::size_t>(std::exchange(position_numbers_, 0));
   }
   void begin_text() {}
   void note_first(std::string_view) {}
-  bool read_plain_position(std::int32_t&, std::int32_t&) { return false; }  // the tape has no texts
   std::string_view text() const { return "[…]"; }  // the tape keeps no texts
   std::uint64_t line() const { return tape_.line; }
 
  private:
   const TokenTape& tape_;
+  const PointBuffer& points_;
+  std::size_t first_record_;
   std::size_t kind_index_ = 0;
-  std::size_t value_index_ = 0;
+  std::size_t record_index_ = 0;
+  std::uint64_t position_numbers_ = 0;  // of the plain position whose "[" was the last token
+  std::uint64_t numbers_left_ = 0;
+  bool closing_ = false;
 };
 
 class GeoJsonReader {
@@ -288,6 +339,7 @@ class GeoJsonReader {
       auto read = read_member(role, object, member, *value, nesting);
       if (!read) return read;
     }
+    if (object.has_tape) drop_tape(object);  // no type that reads coordinates came
     finish_object(role, object);
     if (object.feature_begun) in_feature_ = outer_feature;
     return done;
@@ -296,6 +348,9 @@ class GeoJsonReader {
   Step read_member(Role role, ObjectState& object, std::string_view member, const JsonEvent& value, unsigned nesting) {
     const bool may_be_geometry = role == Role::geometry || (role == Role::root && !object.feature_begun);
     const bool may_be_feature = role == Role::feature || (role == Role::root && object.allows("Feature"));
+    if (object.has_tape && (member == "features" || member == "geometry" || member == "geometries")) {
+      park_tape(object.tape);  // records of other geometries come before this object's type
+    }
     if (member == "type") {
       if (value.kind != JsonEventKind::string) return skip_value(value);
       object.type = std::string(value.text);
@@ -449,9 +504,10 @@ class GeoJsonReader {
   }
 
   Step record_tape(ObjectState& object, const JsonEvent& value) {
+    if (object.has_tape) drop_tape(object);  // of an earlier "coordinates": the last one counts
     TokenTape& tape = object.tape;
-    tape.clear();
     tape.line = json_.line();
+    tape.mark = points_.mark();
     object.has_tape = true;
     LiveTokens tokens(json_);
     Token token = first_token(value);
@@ -459,11 +515,41 @@ class GeoJsonReader {
       auto skipped = skip_value(value);
       if (!skipped) return skipped;
     }
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t plain_at = none;  // where the innermost "[" stands while only numbers followed it
+    std::uint64_t numbers = 0;
+    std::int32_t longitude = 0;
+    std::int32_t latitude = 0;
     for (std::size_t depth = 0;;) {
-      tape.kinds.push_back(token.kind);
-      if (token.kind == TokenKind::number) tape.values.push_back(token.value);
-      if (token.kind == TokenKind::begin_array) ++depth;
-      if (token.kind == TokenKind::end_array) --depth;
+      if (token.kind == TokenKind::begin_array) {
+        if (const std::size_t count = tokens.read_plain_position(longitude, latitude)) {
+          keep_plain_position(tape, count, longitude, latitude);
+          plain_at = none;
+        } else {
+          ++depth;
+          plain_at = tape.kinds.size();
+          numbers = 0;
+          tape.add(token.kind);
+        }
+      } else if (token.kind == TokenKind::end_array) {
+        --depth;
+        if (plain_at != none && numbers >= 2) {
+          tape.kinds.resize(plain_at);
+          keep_plain_position(tape, numbers, longitude, latitude);
+        } else {
+          tape.add(token.kind);
+        }
+        plain_at = none;
+      } else {
+        if (token.kind == TokenKind::number && plain_at != none) {
+          if (numbers == 0) longitude = token.value;
+          if (numbers == 1) latitude = token.value;
+          ++numbers;
+        } else {
+          plain_at = none;
+        }
+        tape.add(token.kind);
+      }
       if (depth == 0) return done;
       auto read = tokens.next();
       if (!read) return unexpected(std::move(read).error());
@@ -471,12 +557,41 @@ class GeoJsonReader {
     }
   }
 
+  void keep_plain_position(TokenTape& tape, std::uint64_t numbers, std::int32_t longitude, std::int32_t latitude) {
+    tape.add_position(numbers);
+    if (tape.is_parked) {
+      tape.parked.push_back(PointRecord{latitude, longitude});
+    } else {
+      points_.append(latitude, longitude);
+    }
+  }
+
+  // The kept records move out of the buffer, so that others can follow the records before them.
+  void park_tape(TokenTape& tape) {
+    if (tape.is_parked) return;
+    for (std::size_t i = tape.mark.size / PointRecord::size; i < points_.record_count(); ++i) {
+      tape.parked.push_back(points_.kept_record(i));
+    }
+    points_.rewind_to(tape.mark);
+    tape.is_parked = true;
+  }
+
+  void drop_tape(ObjectState& object) {
+    if (!object.tape.is_parked) points_.rewind_to(object.tape.mark);
+    object.tape = TokenTape{};
+    object.has_tape = false;
+  }
+
+  // The kept records are taken back and written again, those the type keeps, in their order:
+  // each is read before any is written over it.
   Step replay_tape(ObjectState& object) {
     object.has_tape = false;
+    TokenTape& tape = object.tape;
+    if (!tape.is_parked) points_.rewind_to(tape.mark);
     const GeometryType type = geometry_type_of(object.type);
     Step read = done;
     if (has_coordinates(type)) {
-      TapeTokens tokens(object.tape);
+      TapeTokens tokens(tape, points_);
       auto first = tokens.next();
       read = read_coordinates_from(tokens, *first, layout_of(type));
     }
@@ -559,7 +674,7 @@ class GeoJsonReader {
     }
     std::int32_t longitude = 0;
     std::int32_t latitude = 0;
-    if (tokens.read_plain_position(longitude, latitude)) {
+    if (tokens.read_plain_position(longitude, latitude) != 0) {
       points_.append(latitude, longitude);
       return done;
     }

@@ -118,6 +118,60 @@ TEST(GeoJsonReader, ATypeAfterTheCoordinatesStillDecides) {
   });
 }
 
+// Coordinates kept until the type comes give the records and errors that the same coordinates
+// read after their type give, whatever their shape: plain positions at the wrong level, long
+// ones, ones over several lines, and what is no position at all.
+TEST(GeoJsonReader, KeptCoordinatesReadAsTheSameCoordinatesAfterTheType) {
+  std::string long_position = "[1,2";
+  for (int i = 0; i < 300; ++i) long_position += ",7";
+  long_position += "]";
+  const struct {
+    const char* type;
+    std::string coordinates;
+  } cases[] = {
+      {"Point", "[1,2]"}, {"Point", "[1,2,3]"}, {"Point", "[[1,2]]"}, {"Point", "[1]"}, {"Point", "5"},
+      {"Point", "[1,{\"a\":[3,4]},2]"}, {"Point", "[ 1 ,\n 2 ]"},
+      {"MultiPoint", "[[1,2],[3,4,5]]"}, {"MultiPoint", "[1,2]"}, {"MultiPoint", "[[1,2],[[3,4]],[5,6]]"},
+      {"MultiPoint", "[" + long_position + ",[3,4]]"},
+      {"LineString", "[[1,2],[3],\"x\",[5,6],null,[1e400,-1e400]]"},
+      {"LineString", "[\n[\n1,\n2\n],\n[3,\n4]\n]"},
+      {"Polygon", "[[[0,0],[1,0],[0,0]],[[2,2],[3,3]]]"}, {"Polygon", "[[1,2],[3,4]]"},
+      {"Polygon", "[[" + long_position + "]]"}, {"Polygon", "[" + long_position + "]"},
+      {"MultiPolygon", "[[[[1,2],[3,4]]],[[[5,6]]]]"}, {"MultiPolygon", "[[1,2]]"}, {"MultiPolygon", "[]"},
+      {"Topology", "[[1,2]]"},
+  };
+  for (const auto& c : cases) {
+    const std::string type = std::string("\"type\":\"") + c.type + "\"";
+    const std::string coordinates = "\"coordinates\":" + c.coordinates;
+    const std::string before = "{" + type + "," + coordinates + "}";
+    const std::string after = "{" + coordinates + "," + type + "}";
+    EXPECT_EQ(records(after), records(before)) << after;
+    // Inside a Feature of a collection, between others, as files with sorted keys have them.
+    const std::string feature_before = R"({"type":"FeatureCollection","features":[{"geometry":)" + before +
+                                       R"(},{"geometry":{"type":"Point","coordinates":[8,9]}}]})";
+    const std::string feature_after = R"({"features":[{"geometry":)" + after +
+                                      R"(},{"geometry":{"coordinates":[8,9],"type":"Point"}}],"type":"FeatureCollection"})";
+    EXPECT_EQ(records(feature_after), records(feature_before)) << feature_after;
+  }
+}
+
+TEST(GeoJsonReader, KeptCoordinatesMakeWayForOtherRecordsAndGoWhenNoTypeReadsThem) {
+  expect_all({
+      // Another geometry's records come first: this object's are read once its type comes.
+      {R"({"coordinates":[[1,2],[3,4]],"geometries":[{"type":"Point","coordinates":[5,6]}],"type":"MultiPoint"})",
+       "6000000,5000000;2000000,1000000;4000000,3000000 | errors=0"},
+      // The last "coordinates" counts.
+      {R"({"coordinates":[[1,2]],"coordinates":[[3,4]],"type":"MultiPoint"})", "4000000,3000000 | errors=0"},
+      // A Feature's own coordinates are no geometry's; nor are a Topology's; nor are ones without a type.
+      {R"({"coordinates":[1,2],"type":"Feature","geometry":{"type":"Point","coordinates":[3,4]}})",
+       "4000000,3000000 | errors=0"},
+      {R"([{"coordinates":[1,2]},{"coordinates":[3,4],"type":"Topology"},{"type":"Point","coordinates":[5,6]}])",
+       " | errors=0"},
+      {R"({"type":"GeometryCollection","geometries":[{"coordinates":[1,2]},{"coordinates":[3,4],"type":"Point"}]})",
+       "4000000,3000000 | errors=0"},
+  });
+}
+
 TEST(GeoJsonReader, OnlyWgs84InLongitudeLatitudeOrderIsRead) {
   const std::string point = R"("type":"Point","coordinates":[1,2])";
   const auto crs = [&](std::string_view name) {
