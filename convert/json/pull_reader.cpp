@@ -509,30 +509,50 @@ Expected<JsonEvent, JsonError> JsonPullReader::read_number() {
   return JsonEvent{JsonEventKind::number, text_, length > max_number_bytes};
 }
 
-std::size_t JsonPullReader::read_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers) {
-  if (state_ != State::value_or_end_array) return 0;
-  const char* const base = window_.get();
-  const char* const end = base + end_;
-  const char* p = base + pos_;
-  std::size_t count = 0;
+const char* JsonPullReader::scan_flat_numbers(const char* p, std::string_view (&first_two)[2],
+                                              std::size_t& count) const {
+  const char* const end = window_.get() + end_;
+  count = 0;
   for (;;) {
     while (p != end && is_blank(*p)) ++p;
     const char* const number_end = scan_number(p, end);
-    if (number_end == nullptr || static_cast<std::size_t>(number_end - p) > max_number_bytes) return 0;
+    if (number_end == nullptr || static_cast<std::size_t>(number_end - p) > max_number_bytes) return nullptr;
     if (count < 2) first_two[count] = std::string_view(p, static_cast<std::size_t>(number_end - p));
     ++count;
     p = number_end;
     while (p != end && is_blank(*p)) ++p;
-    if (p == end) return 0;
-    if (*p == ']') break;
-    if (*p != ',') return 0;
+    if (p == end) return nullptr;
+    if (*p == ']') return p + 1;
+    if (*p != ',') return nullptr;
     ++p;
   }
-  if (count < min_numbers) return 0;
-  pos_ = static_cast<std::size_t>(p + 1 - base);
+}
+
+std::size_t JsonPullReader::read_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers) {
+  if (state_ != State::value_or_end_array) return 0;
+  std::size_t count = 0;
+  const char* const after = scan_flat_numbers(window_.get() + pos_, first_two, count);
+  if (after == nullptr || count < min_numbers) return 0;
+  pos_ = static_cast<std::size_t>(after - window_.get());
   open_.pop_back();
   state_ = open_.empty() ? State::done : State::after_value;
   return count;
+}
+
+std::size_t JsonPullReader::read_next_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers) {
+  if (state_ != State::after_value || open_.empty() || open_.back() || open_.size() == max_depth) return 0;
+  const char* const end = window_.get() + end_;
+  const char* p = window_.get() + pos_;
+  while (p != end && is_blank(*p)) ++p;
+  if (p == end || *p != ',') return 0;
+  ++p;
+  while (p != end && is_blank(*p)) ++p;
+  if (p == end || *p != '[') return 0;
+  std::size_t count = 0;
+  const char* const after = scan_flat_numbers(p + 1, first_two, count);
+  if (after == nullptr || count < min_numbers) return 0;
+  pos_ = static_cast<std::size_t>(after - window_.get());
+  return count;  // the array opened and closed inside the one still open: the state stays
 }
 
 Expected<JsonEvent, JsonError> JsonPullReader::read_literal(std::string_view word, JsonEventKind kind) {

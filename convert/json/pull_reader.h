@@ -58,6 +58,9 @@ class JsonPullReader {
   // first_two (valid until the next call). Otherwise reads nothing and returns 0, and the
   // events tell the rest. The hot path of coordinates: a position in one step.
   std::size_t read_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
+  // The same for the next element of an array, after a value of it: its "," and "[" and the
+  // array of numbers after them, when all of that is in view on one line; otherwise 0, nothing read.
+  std::size_t read_next_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
 
   // The open arrays and objects, after the last event.
   std::size_t depth() const { return open_.size(); }
@@ -85,6 +88,8 @@ class JsonPullReader {
   Expected<std::monostate, JsonError> read_utf8_sequence(std::string& out);
   Expected<JsonEvent, JsonError> read_number();
   Expected<JsonEvent, JsonError> read_literal(std::string_view word, JsonEventKind kind);
+  // The numbers from p through their "]": the end of the scan just past it, or nullptr.
+  const char* scan_flat_numbers(const char* p, std::string_view (&first_two)[2], std::size_t& count) const;
 
   JsonError failure(JsonErrorKind kind) const;
   JsonError failure_at_byte(JsonErrorKind kind) const;  // with the byte at pos_

@@ -129,6 +129,14 @@ class LiveTokens {
     latitude = micro_degrees(numbers[1]);
     return count;
   }
+  // After a position, the next ones of the same array while they are plain ones in view.
+  bool read_next_plain_position(std::int32_t& longitude, std::int32_t& latitude) {
+    std::string_view numbers[2];
+    if (reader_.read_next_flat_numbers(numbers, 2) == 0) return false;
+    longitude = micro_degrees(numbers[0]);
+    latitude = micro_degrees(numbers[1]);
+    return true;
+  }
   // The text of a token taken from the reader before this was made.
   void note_first(std::string_view piece) { note(piece, true); }
   // Starts the text of a position that may be rejected.
@@ -238,6 +246,7 @@ class TapeTokens {
     latitude = record.latitude;
     return static_cast<std::size_t>(std::exchange(position_numbers_, 0));
   }
+  bool read_next_plain_position(std::int32_t&, std::int32_t&) { return false; }  // one token at a time
   void begin_text() {}
   void note_first(std::string_view) {}
   std::string_view text() const { return "[…]"; }  // the tape keeps no texts
@@ -647,6 +656,9 @@ class GeoJsonReader {
       } else if (level == layout.position_level) {
         auto read = read_position(tokens, token);
         if (!read) return read;
+        std::int32_t longitude = 0;
+        std::int32_t latitude = 0;
+        while (tokens.read_next_plain_position(longitude, latitude)) points_.append(latitude, longitude);
       } else if (token.kind == TokenKind::begin_array) {
         if (level + 1 == layout.part_level) ring = 0;  // a polygon begins
         if (level == layout.part_level) {
