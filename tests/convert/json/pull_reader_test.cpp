@@ -44,6 +44,104 @@ std::string events(std::string_view input) {
   return whole;
 }
 
+// The events' tokens, taking arrays of numbers in one step wherever the reader offers it:
+// after a "[" and after each element of an array. Such an array shows as "[ n:A n:B +K ]",
+// its first two numbers and how many more it held.
+std::vector<std::string> tokens_with_steps(std::string_view input, std::size_t chunk) {
+  MemorySource source(input, chunk);
+  JsonPullReader reader(source);
+  std::vector<std::string> out;
+  const auto step = [&](std::size_t count, const std::string_view (&first_two)[2]) {
+    out.insert(out.end(), {"[", "n:" + std::string(first_two[0]), "n:" + std::string(first_two[1]),
+                           "+" + std::to_string(count - 2), "]"});
+  };
+  std::vector<bool> in_array;
+  for (;;) {
+    auto event = reader.next();
+    if (!event) {
+      out.push_back("fail: " + json_error_text(event.error()));
+      return out;
+    }
+    std::string_view first_two[2];
+    switch (event->kind) {
+      case JsonEventKind::begin_array:
+        if (const std::size_t count = reader.read_flat_numbers(first_two, 2)) {
+          step(count, first_two);
+        } else {
+          out.push_back("[");
+          in_array.push_back(true);
+          continue;
+        }
+        break;
+      case JsonEventKind::begin_object: out.push_back("{"); in_array.push_back(false); continue;
+      case JsonEventKind::end_array: out.push_back("]"); in_array.pop_back(); break;
+      case JsonEventKind::end_object: out.push_back("}"); in_array.pop_back(); break;
+      case JsonEventKind::key: out.push_back("k:" + std::string(event->text)); continue;
+      case JsonEventKind::number: out.push_back("n:" + std::string(event->text)); break;
+      case JsonEventKind::end_of_input: out.push_back("end"); return out;
+      default: out.push_back("v"); break;
+    }
+    // After a value: the next elements of its array while they are arrays of numbers. Asked in
+    // an object too, where the reader must refuse.
+    if (in_array.empty()) continue;
+    while (const std::size_t count = reader.read_next_flat_numbers(first_two, 2)) step(count, first_two);
+  }
+}
+
+// The tokens with each array of only numbers (two or more) that came as events shown as a step is.
+std::vector<std::string> as_steps(const std::vector<std::string>& events) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    std::size_t j = i + 1;
+    while (events[i] == "[" && j < events.size() && events[j].starts_with("n:")) ++j;
+    if (events[i] == "[" && j < events.size() && events[j] == "]" && j - i - 1 >= 2) {
+      out.insert(out.end(), {"[", events[i + 1], events[i + 2], "+" + std::to_string(j - i - 3), "]"});
+      i = j;
+    } else {
+      out.push_back(events[i]);
+    }
+  }
+  return out;
+}
+
+TEST(JsonPullReader, ArraysOfNumbersInOneStepAreTheirEvents) {
+  std::string long_array = "[";
+  for (int i = 0; i < 3000; ++i) long_array += "[12.345678,-56.789012],";
+  long_array += "[1,2]]";
+  const std::string inputs[] = {
+      "[[1,2],[3,4,5],[6,7]]",
+      "[[1,2], [ 3 ,\t4 ] ,[5,6]\r]",
+      "[[1,2],\n[3,4],[5,6]]",
+      "[[1],[1,2],[],[1,\"x\"],[[1,2]],[1,2]]",
+      "{\"a\":[[1,2],[3,4]],\"b\":[1,2]}",
+      "[[1,2],[01,2]]",
+      "[[1,2],[1.,2]]",
+      "[[1,2],[1,2e]]",
+      "[[1,2],[-,2]]",
+      "[[1,2],[1,2,]]",
+      "[[1,2],[1 2]]",
+      "[[1,2],[1,2]",
+      "[[1,2],[1,2]]]",
+      "[[1,2]\n,[3,4]x]",
+      "[1,2]",
+      "[1,[2,3]]",
+      "[\"x\",{},[2,3],[[4,5],[6,7]]]",
+      "{\"a\":1,[1,2]}",
+      long_array,
+  };
+  for (const std::string& input : inputs) {
+    // One byte a read: no step is ever in view, and every array comes as events.
+    const std::vector<std::string> events = tokens_with_steps(input, 1);
+    const std::vector<std::string> expected = as_steps(events);
+    for (std::size_t chunk : {8192, 3, 7, 100}) {
+      EXPECT_EQ(as_steps(tokens_with_steps(input, chunk)), expected) << input.substr(0, 60) << " read size " << chunk;
+    }
+    if (input.size() < 60 && input.starts_with("[")) {
+      EXPECT_NE(tokens_with_steps(input, 8192), events) << input << ": no step taken";
+    }
+  }
+}
+
 struct Case {
   std::string input;
   std::string expected;
