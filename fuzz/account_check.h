@@ -18,8 +18,11 @@
 
 namespace quorvela::fuzz {
 
-// Which reader kept the account: each fills only its own fields.
-enum class AccountForm { kml, txt, zones };
+// Which reader kept the account: each fills only its own fields. GeoJSON keeps parts and
+// rejected tuples as KML does.
+enum class AccountForm { kml, txt, zones, geojson };
+
+inline bool has_parts(AccountForm form) { return form == AccountForm::kml || form == AccountForm::geojson; }
 
 inline std::int32_t le32_at(std::string_view bytes, std::size_t at) {
   std::uint32_t bits = 0;
@@ -207,7 +210,7 @@ inline void check_kml_parts(const ConversionAccount& account, std::uint64_t reco
 // The passed-over items: the first few kept, in the order of their lines (several tuples or
 // zones may share a line; a TXT line is passed at most once), texts within the cap.
 inline void check_passed(const PassedItems& passed, AccountForm form) {
-  const ItemKind kind = form == AccountForm::kml ? ItemKind::tuple : form == AccountForm::txt ? ItemKind::line : ItemKind::zone;
+  const ItemKind kind = has_parts(form) ? ItemKind::tuple : form == AccountForm::txt ? ItemKind::line : ItemKind::zone;
   require(passed.kind == kind, "passed items of another kind than the form's");
   require(passed.first.size() == std::min<std::uint64_t>(passed.count, PassedItems::max_kept_items),
           "not the first items kept", std::to_string(passed.first.size()) + " of " + std::to_string(passed.count));
@@ -270,7 +273,7 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   const RecordRange plain = plain_range(records);
   if (account.range != plain) fail("the range differs from a plain loop over the records", text_of(account.range) + " / " + text_of(plain));
 
-  if (form == AccountForm::kml) {
+  if (has_parts(form)) {
     check_kml_parts(account, record_count);
   } else {
     require(rejected == 0, "rejected tuples counted outside KML", std::to_string(rejected));
@@ -283,8 +286,10 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   for (const PassedItem& item : account.passed.first) {
     // A coordinates text is checked to be UTF-8 before it is split, so its tuples are whole.
     if (form == AccountForm::kml || input_utf8) require(is_valid_utf8(item.text), "a passed item's text is not UTF-8", item.text);
+    // A JSON document that reads is UTF-8, or UTF-16 read through its UTF-8 form.
+    if (form == AccountForm::geojson) require(is_valid_utf8(item.text), "a passed position's text is not UTF-8", item.text);
   }
-  if (input_utf8) {
+  if (input_utf8 || form == AccountForm::geojson) {
     for (const std::string& name : account.names) require(is_valid_utf8(name), "a name cut inside a character", name);
   }
 

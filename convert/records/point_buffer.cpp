@@ -96,6 +96,20 @@ void PointBuffer::resize_block(std::size_t new_capacity) {
   set_limit();
 }
 
+PointBuffer::Mark PointBuffer::mark() {
+  tally_.add(std::span<const std::byte>(begin_ + tallied_, size_ - tallied_));
+  tallied_ = size_;
+  set_limit();
+  return Mark{size_, tally_};
+}
+
+void PointBuffer::rewind_to(const Mark& mark) {
+  size_ = mark.size;
+  tallied_ = mark.size;
+  tally_ = mark.tally;
+  set_limit();
+}
+
 void PointBuffer::FreeBytes::operator()(std::byte* bytes) const { std::free(bytes); }
 
 void PointBuffer::release() {
