@@ -1,10 +1,13 @@
 // The box takes two records a vector with SSE2 (lanes latitude, longitude, latitude,
 // longitude), since the pass runs for every conversion, and four a vector where the processor
 // has AVX2, whose 32-bit minimum and maximum are one instruction each; elsewhere a plain loop.
-// Records beyond the limits are counted in a second pass only when the box reaches past them.
+// Records beyond the limits are counted in a second pass only when the box reaches past them,
+// and the longitudes are looked at again only when the box spans more than half the world.
+// Until then west_longitude and east_longitude hold the least and the greatest longitude.
 #include "convert/records/record_range.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "convert/records/point_record.h"
 #include "convert/text/byte_scan.h"
@@ -24,8 +27,8 @@ bool beyond(PointRecord r) { return beyond_limit(r.latitude, latitude_limit) || 
 void add_to_box(RecordRange& range, PointRecord r) {
   range.min_latitude = std::min(range.min_latitude, r.latitude);
   range.max_latitude = std::max(range.max_latitude, r.latitude);
-  range.min_longitude = std::min(range.min_longitude, r.longitude);
-  range.max_longitude = std::max(range.max_longitude, r.longitude);
+  range.west_longitude = std::min(range.west_longitude, r.longitude);
+  range.east_longitude = std::max(range.east_longitude, r.longitude);
 }
 
 // Records beyond the limits, counted only when the box shows there are some: seldom.
@@ -76,9 +79,9 @@ std::size_t add_pairs(RecordRange& range, std::span<const std::byte> records) {
   const __m128i lows = min32(low[0], low[1]);
   const __m128i highs = max32(high[0], high[1]);
   range.min_latitude = std::min(lane(lows, 0), lane(lows, 2));
-  range.min_longitude = std::min(lane(lows, 1), lane(lows, 3));
+  range.west_longitude = std::min(lane(lows, 1), lane(lows, 3));
   range.max_latitude = std::max(lane(highs, 0), lane(highs, 2));
-  range.max_longitude = std::max(lane(highs, 1), lane(highs, 3));
+  range.east_longitude = std::max(lane(highs, 1), lane(highs, 3));
   return pairs * 2 * PointRecord::size;
 }
 #else
@@ -111,9 +114,9 @@ std::size_t add_pairs(RecordRange&, std::span<const std::byte>) { return 0; }
   const __m128i lows = _mm_min_epi32(_mm256_castsi256_si128(lows8), _mm256_extracti128_si256(lows8, 1));
   const __m128i highs = _mm_max_epi32(_mm256_castsi256_si128(highs8), _mm256_extracti128_si256(highs8, 1));
   range.min_latitude = std::min(_mm_extract_epi32(lows, 0), _mm_extract_epi32(lows, 2));
-  range.min_longitude = std::min(_mm_extract_epi32(lows, 1), _mm_extract_epi32(lows, 3));
+  range.west_longitude = std::min(_mm_extract_epi32(lows, 1), _mm_extract_epi32(lows, 3));
   range.max_latitude = std::max(_mm_extract_epi32(highs, 0), _mm_extract_epi32(highs, 2));
-  range.max_longitude = std::max(_mm_extract_epi32(highs, 1), _mm_extract_epi32(highs, 3));
+  range.east_longitude = std::max(_mm_extract_epi32(highs, 1), _mm_extract_epi32(highs, 3));
   return quads * 4 * PointRecord::size;
 }
 #endif
@@ -127,27 +130,106 @@ std::size_t add_vectors(RecordRange& range, std::span<const std::byte> records) 
   return add_pairs(range, records);
 }
 
-}  // namespace
+// The longitudes' extremes by a plain loop: run only for a zone wider than half the world.
+LongitudeExtremes extremes_of(std::span<const std::byte> records) {
+  LongitudeExtremes e;
+  for (std::size_t at = 0; at + PointRecord::size <= records.size(); at += PointRecord::size) {
+    e.add(decode_record(records.data() + at).longitude, at == 0);
+  }
+  return e;
+}
 
-RecordRange range_of_records(std::span<const std::byte> records) {
+// The box with the least and the greatest longitude in place of west and east, made final.
+void settle_longitudes(RecordRange& range, std::span<const std::byte> records) {
+  if (usual_box_settles(range.west_longitude, range.east_longitude)) return;
+  const LongitudeBox box = longitude_box(extremes_of(records));
+  range.west_longitude = box.west;
+  range.east_longitude = box.east;
+}
+
+// The box with the least and the greatest longitude, not yet settled.
+RecordRange usual_box_of(std::span<const std::byte> records) {
   RecordRange range;
   if (records.size() < PointRecord::size) return range;
   const PointRecord head = decode_record(records.data());
   range.min_latitude = range.max_latitude = head.latitude;
-  range.min_longitude = range.max_longitude = head.longitude;
+  range.west_longitude = range.east_longitude = head.longitude;
   // The vectors, when taken, set the whole range so far (the head is among them).
   const std::size_t paired = add_vectors(range, records);
   for (std::size_t at = paired; at + PointRecord::size <= records.size(); at += PointRecord::size) {
     add_to_box(range, decode_record(records.data() + at));
   }
-  const bool box_within = !beyond({range.min_latitude, range.min_longitude}) && !beyond({range.max_latitude, range.max_longitude});
+  const bool box_within = !beyond({range.min_latitude, range.west_longitude}) && !beyond({range.max_latitude, range.east_longitude});
   if (!box_within) range.beyond = count_beyond(records);
+  return range;
+}
+
+}  // namespace
+
+bool usual_box_settles(std::int32_t least, std::int32_t greatest) {
+  const bool within = least >= -longitude_limit && greatest <= longitude_limit;
+  return !within || static_cast<std::int64_t>(greatest) - least <= longitude_limit;
+}
+
+void LongitudeExtremes::add(std::int32_t longitude, bool first) {
+  const std::int32_t as_east = longitude == -longitude_limit ? longitude_limit : longitude;
+  const std::int32_t as_west = longitude == longitude_limit ? -longitude_limit : longitude;
+  if (first) {
+    least = greatest = longitude;
+    least_as_east = greatest_as_east = as_east;
+    least_as_west = greatest_as_west = as_west;
+    least_east = least_past_0 = longitude_limit;
+    greatest_west = -longitude_limit;
+  }
+  least = std::min(least, longitude);
+  greatest = std::max(greatest, longitude);
+  least_as_east = std::min(least_as_east, as_east);
+  greatest_as_east = std::max(greatest_as_east, as_east);
+  least_as_west = std::min(least_as_west, as_west);
+  greatest_as_west = std::max(greatest_as_west, as_west);
+  if (as_east > 0) {
+    has_past_0 = true;
+    least_past_0 = std::min(least_past_0, as_east);
+  }
+  if (as_east == 0) has_0 = true;
+  if (as_east >= 0) {
+    has_east = true;
+    least_east = std::min(least_east, as_east);
+  } else {
+    has_west = true;
+    greatest_west = std::max(greatest_west, as_east);
+  }
+}
+
+LongitudeBox longitude_box(const LongitudeExtremes& e) {
+  const auto span = [](std::int32_t west, std::int32_t east) { return static_cast<std::int64_t>(east) - west; };
+  const std::int64_t as_is = span(e.least, e.greatest);
+  const std::int64_t as_east = span(e.least_as_east, e.greatest_as_east);
+  const std::int64_t as_west = span(e.least_as_west, e.greatest_as_west);
+  const std::int64_t usual = std::min({as_is, as_east, as_west});
+  // Records east of 0° only on the meridian give no narrower box than the usual one ending there.
+  const std::int64_t world = 2 * static_cast<std::int64_t>(longitude_limit);
+  const std::int64_t beginning_east = e.has_east && e.has_west ? span(e.least_east, e.greatest_west) + world : world + 1;
+  const std::int64_t ending_at_0 = e.has_0 && e.has_past_0 ? span(e.least_past_0, 0) + world : world + 1;
+  if (std::min(beginning_east, ending_at_0) < usual) {
+    if (beginning_east <= ending_at_0) return {e.least_east, e.greatest_west};
+    return {e.least_past_0, 0};
+  }
+  const bool around_the_world = e.least == -longitude_limit && e.greatest == longitude_limit && usual > longitude_limit;
+  if (as_is == usual || around_the_world) return {e.least, e.greatest};
+  if (as_east == usual) return {e.least_as_east, e.greatest_as_east};
+  return {e.least_as_west, e.greatest_as_west};
+}
+
+RecordRange range_of_records(std::span<const std::byte> records) {
+  RecordRange range = usual_box_of(records);
+  settle_longitudes(range, records);
   return range;
 }
 
 void RecordRangeTally::add(std::span<const std::byte> records) {
   if (records.size() < PointRecord::size) return;
-  const RecordRange stretch = range_of_records(records);
+  const RecordRange stretch = usual_box_of(records);
   if (empty_) {
     range_ = stretch;
     empty_ = false;
@@ -155,9 +237,15 @@ void RecordRangeTally::add(std::span<const std::byte> records) {
   }
   range_.min_latitude = std::min(range_.min_latitude, stretch.min_latitude);
   range_.max_latitude = std::max(range_.max_latitude, stretch.max_latitude);
-  range_.min_longitude = std::min(range_.min_longitude, stretch.min_longitude);
-  range_.max_longitude = std::max(range_.max_longitude, stretch.max_longitude);
+  range_.west_longitude = std::min(range_.west_longitude, stretch.west_longitude);
+  range_.east_longitude = std::max(range_.east_longitude, stretch.east_longitude);
   range_.beyond += stretch.beyond;
+}
+
+RecordRange RecordRangeTally::range(std::span<const std::byte> all_records) const {
+  RecordRange range = range_;
+  settle_longitudes(range, all_records);
+  return range;
 }
 
 }  // namespace quorvela
