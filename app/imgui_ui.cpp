@@ -25,6 +25,32 @@ ImU32 packed(picture::Color color) { return IM_COL32(color.red, color.green, col
 // out in pieces that share their end points.
 constexpr std::size_t polyline_piece = 1024;
 
+// The world map of a picture whose top-left corner is at `origin`: its sea, its coasts, the
+// zone's box filled faintly and outlined. `buffer` is scratch room for the coasts' points.
+void draw_inset(ImDrawList* draw, const picture::ZonePicture& zone, ImVec2 origin, std::vector<ImVec2>& buffer) {
+  const picture::WorldInset& inset = *zone.inset;
+  const picture::Palette& colors = zone.palette;
+  const auto at = [origin](picture::Point p) { return ImVec2(origin.x + p.x, origin.y + p.y); };
+  draw->AddRectFilled(at(inset.frame.min), at(inset.frame.max), packed(colors.inset_sea));
+  buffer.clear();
+  for (const picture::Point& p : inset.land) buffer.push_back(at(p));
+  for (std::size_t r = 0; r < inset.ring_starts.size(); ++r) {
+    const std::size_t begin = inset.ring_starts[r];
+    const std::size_t end = r + 1 < inset.ring_starts.size() ? inset.ring_starts[r + 1] : buffer.size();
+    for (std::size_t start = begin; start + 1 < end; start += polyline_piece - 1) {
+      const std::size_t count = std::min(polyline_piece, end - start);
+      draw->AddPolyline(&buffer[start], static_cast<int>(count), packed(colors.inset_land), ImDrawFlags_None,
+                        zone.line_width);
+    }
+  }
+  picture::Color fill = colors.inset_mark;
+  fill.alpha = picture::inset_mark_fill_alpha;
+  for (const picture::Rect& mark : inset.zone_marks) {
+    draw->AddRectFilled(at(mark.min), at(mark.max), packed(fill));
+    draw->AddRect(at(mark.min), at(mark.max), packed(colors.inset_mark), 0.0f, 0, zone.line_width);
+  }
+}
+
 }  // namespace
 
 void ImGuiUi::space(float height) { ImGui::Dummy(ImVec2(0, height * scale_)); }
@@ -115,6 +141,8 @@ void ImGuiUi::picture(const picture::ZonePicture& zone) {
         draw->AddRectFilled(ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), packed(colors.dot));
     }
   }
+
+  if (zone.inset) draw_inset(draw, zone, origin, line_buffer_);
 
   // The body font, drawn at the labels' smaller size.
   for (const picture::Label& label : zone.labels) {
