@@ -148,9 +148,9 @@ void append_inset(std::string& out, const ZonePicture& picture) {
   out += "/>\n";
 
   std::string d;
-  for (std::size_t r = 0; r < inset.ring_starts.size(); ++r) {
-    const std::size_t begin = inset.ring_starts[r];
-    const std::size_t end = r + 1 < inset.ring_starts.size() ? inset.ring_starts[r + 1] : inset.land.size();
+  for (std::size_t r = 0; r < inset.coast_starts.size(); ++r) {
+    const std::size_t begin = inset.coast_starts[r];
+    const std::size_t end = r + 1 < inset.coast_starts.size() ? inset.coast_starts[r + 1] : inset.land.size();
     if (end - begin < 2) continue;
     for (std::size_t i = begin; i < end; ++i) {
       d += i == begin ? 'M' : 'L';

@@ -1,6 +1,8 @@
 #include "picture/world_inset.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
 
 #include "picture/pixel_decimation.h"
 #include "picture/world/world_land.h"
@@ -19,11 +21,17 @@ void thin_land(WorldInset& inset) {
   PixelDecimation decimation(land_budget, land_cell_limit);
   for (std::size_t r = 0; r < world_ring_count(); ++r) {
     if (r != 0) decimation.start_path();
-    for (const WorldPoint& p : world_ring(r))
+    const std::span<const WorldPoint> ring = world_ring(r);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const WorldPoint p = ring[i];
+      // A step of more than half the world goes round the back of it: the line ends at one edge
+      // of the map and goes on from the other.
+      if (i != 0 && std::abs(p.longitude - ring[i - 1].longitude) > 18000) decimation.start_path();
       decimation.add(world_map_place(inset.frame, p.longitude * world_hundredths, p.latitude * world_hundredths));
+    }
   }
   inset.land = decimation.finish();
-  inset.ring_starts = decimation.path_starts();
+  inset.coast_starts = decimation.path_starts();
 }
 
 // [low, high] grown about its middle to at least `least`, then moved to lie within [begin, end].

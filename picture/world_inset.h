@@ -15,8 +15,10 @@ namespace quorvela::picture {
 
 struct WorldInset {
   Rect frame;                            // the map's box within the picture
-  std::vector<Point> land;               // the coasts, ring after ring
-  std::vector<std::size_t> ring_starts;  // where each ring begins in `land`; it ends where the next begins
+  // The coasts, one line after another: a ring of the land, cut where it meets the map's edge
+  // at the 180th meridian, so that no line runs across the map.
+  std::vector<Point> land;
+  std::vector<std::size_t> coast_starts;  // where each line begins in `land`; it ends where the next begins
   // The zone's box, at least `min_mark` pixels each way: one rectangle, or two where it runs
   // across the map's edge (a box across the 180th meridian).
   std::vector<Rect> zone_marks;
