@@ -34,9 +34,9 @@ void draw_inset(ImDrawList* draw, const picture::ZonePicture& zone, ImVec2 origi
   draw->AddRectFilled(at(inset.frame.min), at(inset.frame.max), packed(colors.inset_sea));
   buffer.clear();
   for (const picture::Point& p : inset.land) buffer.push_back(at(p));
-  for (std::size_t r = 0; r < inset.ring_starts.size(); ++r) {
-    const std::size_t begin = inset.ring_starts[r];
-    const std::size_t end = r + 1 < inset.ring_starts.size() ? inset.ring_starts[r + 1] : buffer.size();
+  for (std::size_t r = 0; r < inset.coast_starts.size(); ++r) {
+    const std::size_t begin = inset.coast_starts[r];
+    const std::size_t end = r + 1 < inset.coast_starts.size() ? inset.coast_starts[r + 1] : buffer.size();
     for (std::size_t start = begin; start + 1 < end; start += polyline_piece - 1) {
       const std::size_t count = std::min(polyline_piece, end - start);
       draw->AddPolyline(&buffer[start], static_cast<int>(count), packed(colors.inset_land), ImDrawFlags_None,
