@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <span>
 
 namespace quorvela {
@@ -45,9 +46,11 @@ void draw_inset(ImDrawList* draw, const picture::ZonePicture& zone, ImVec2 origi
   }
   picture::Color fill = colors.inset_mark;
   fill.alpha = picture::inset_mark_fill_alpha;
+  // On whole pixels, so that the mark's few pixels stay crisp.
+  const auto pixel = [&at](picture::Point p) { return at({std::round(p.x), std::round(p.y)}); };
   for (const picture::Rect& mark : inset.zone_marks) {
-    draw->AddRectFilled(at(mark.min), at(mark.max), packed(fill));
-    draw->AddRect(at(mark.min), at(mark.max), packed(colors.inset_mark), 0.0f, 0, zone.line_width);
+    draw->AddRectFilled(pixel(mark.min), pixel(mark.max), packed(fill));
+    draw->AddRect(pixel(mark.min), pixel(mark.max), packed(colors.inset_mark), 0.0f, 0, zone.line_width);
   }
 }
 

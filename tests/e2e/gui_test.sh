@@ -67,6 +67,7 @@ choose_file "$work/ZONE.KML"
 wait_for 15 status_is green || fail "the status line did not turn green"
 [ "$(int_file_hex)" = "$kml_bytes" ] || fail "CE0001.INT holds $(int_file_hex), expected $kml_bytes"
 wait_for 15 preview_shown || fail "no picture of CE0001.INT under the status line"
+inset_shown || fail "no world map with the zone's box in the picture: $(inset_colours) (coast, mark pixels)"
 wait_for 15 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
 preview_snapshot "$work/preview.rgb"
 
