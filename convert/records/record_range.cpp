@@ -1,9 +1,12 @@
 // The box takes two records a vector with SSE2 (lanes latitude, longitude, latitude,
 // longitude), since the pass runs for every conversion, and four a vector where the processor
 // has AVX2, whose 32-bit minimum and maximum are one instruction each; elsewhere a plain loop.
-// Records beyond the limits are counted in a second pass only when the box reaches past them,
-// and the longitudes are looked at again only when the box spans more than half the world.
-// Until then west_longitude and east_longitude hold the least and the greatest longitude.
+// Records beyond the limits are counted in a second pass only when the box reaches past them.
+// The same pass takes the longitudes' least and greatest as unsigned bits, one instruction more
+// each where it has AVX2: the least east of 0° and the greatest west of it, which decide a box
+// across the 180th meridian. They are looked at again only in the seldom case that a zone wider
+// than half the world has a record at exactly 0° or ±180°. Until the box is settled,
+// west_longitude and east_longitude hold the least and the greatest longitude.
 #include "convert/records/record_range.h"
 
 #include <algorithm>
@@ -24,11 +27,23 @@ bool beyond_limit(std::int32_t value, std::int32_t limit) {
 
 bool beyond(PointRecord r) { return beyond_limit(r.latitude, latitude_limit) || beyond_limit(r.longitude, longitude_limit); }
 
-void add_to_box(RecordRange& range, PointRecord r) {
+// The box as one pass takes it, not yet settled, and the longitudes' least and greatest bits.
+struct Pass {
+  RecordRange range;
+  std::uint32_t least_bits = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t greatest_bits = 0;
+};
+
+std::uint32_t bits_of(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+void add_to_box(Pass& pass, PointRecord r) {
+  RecordRange& range = pass.range;
   range.min_latitude = std::min(range.min_latitude, r.latitude);
   range.max_latitude = std::max(range.max_latitude, r.latitude);
   range.west_longitude = std::min(range.west_longitude, r.longitude);
   range.east_longitude = std::max(range.east_longitude, r.longitude);
+  pass.least_bits = std::min(pass.least_bits, bits_of(r.longitude));
+  pass.greatest_bits = std::max(pass.greatest_bits, bits_of(r.longitude));
 }
 
 // Records beyond the limits, counted only when the box shows there are some: seldom.
@@ -55,64 +70,86 @@ std::int32_t lane(__m128i v, int i) {
   return lanes[i];
 }
 
-// The bounding box of the records taken in pairs from the first, into `range`; returns the
+// The bounding box of the records taken in pairs from the first, into `pass`; returns the
 // bytes taken. Two vectors a step, so that the compares of one do not wait on the other's.
-std::size_t add_pairs(RecordRange& range, std::span<const std::byte> records) {
+// SSE2 compares signed only: the unsigned extremes are the signed ones of the values with their
+// sign bit flipped.
+std::size_t add_pairs(Pass& pass, std::span<const std::byte> records) {
   const std::size_t pairs = records.size() / (2 * PointRecord::size);
   if (pairs == 0) return 0;
   const auto* p = reinterpret_cast<const __m128i*>(records.data());
+  const __m128i sign = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
   __m128i low[2] = {_mm_loadu_si128(p), _mm_loadu_si128(p)};
   __m128i high[2] = {low[0], low[0]};
+  __m128i low_bits[2] = {_mm_xor_si128(low[0], sign), _mm_xor_si128(low[0], sign)};
+  __m128i high_bits[2] = {low_bits[0], low_bits[0]};
+  const auto take = [&](int k, __m128i v) {
+    low[k] = min32(low[k], v);
+    high[k] = max32(high[k], v);
+    const __m128i flipped = _mm_xor_si128(v, sign);
+    low_bits[k] = min32(low_bits[k], flipped);
+    high_bits[k] = max32(high_bits[k], flipped);
+  };
   std::size_t i = 0;
   for (; i + 2 <= pairs; i += 2) {
-    for (int k = 0; k < 2; ++k) {
-      const __m128i v = _mm_loadu_si128(p + i + k);
-      low[k] = min32(low[k], v);
-      high[k] = max32(high[k], v);
-    }
+    for (int k = 0; k < 2; ++k) take(k, _mm_loadu_si128(p + i + k));
   }
-  if (i != pairs) {
-    const __m128i v = _mm_loadu_si128(p + i);
-    low[0] = min32(low[0], v);
-    high[0] = max32(high[0], v);
-  }
+  if (i != pairs) take(0, _mm_loadu_si128(p + i));
   const __m128i lows = min32(low[0], low[1]);
   const __m128i highs = max32(high[0], high[1]);
+  const __m128i lows_bits = _mm_xor_si128(min32(low_bits[0], low_bits[1]), sign);
+  const __m128i highs_bits = _mm_xor_si128(max32(high_bits[0], high_bits[1]), sign);
+  RecordRange& range = pass.range;
   range.min_latitude = std::min(lane(lows, 0), lane(lows, 2));
   range.west_longitude = std::min(lane(lows, 1), lane(lows, 3));
   range.max_latitude = std::max(lane(highs, 0), lane(highs, 2));
   range.east_longitude = std::max(lane(highs, 1), lane(highs, 3));
+  pass.least_bits = std::min(bits_of(lane(lows_bits, 1)), bits_of(lane(lows_bits, 3)));
+  pass.greatest_bits = std::max(bits_of(lane(highs_bits, 1)), bits_of(lane(highs_bits, 3)));
   return pairs * 2 * PointRecord::size;
 }
 #else
-std::size_t add_pairs(RecordRange&, std::span<const std::byte>) { return 0; }
+std::size_t add_pairs(Pass&, std::span<const std::byte>) { return 0; }
 #endif
 
 #if QUORVELA_SCAN_AVX2
 // As add_pairs, four records a vector.
-[[gnu::target("avx2")]] std::size_t add_quads(RecordRange& range, std::span<const std::byte> records) {
+[[gnu::target("avx2")]] std::size_t add_quads(Pass& pass, std::span<const std::byte> records) {
   const std::size_t quads = records.size() / (4 * PointRecord::size);
   if (quads == 0) return 0;
   const auto* p = reinterpret_cast<const __m256i*>(records.data());
   __m256i low[2] = {_mm256_loadu_si256(p), _mm256_loadu_si256(p)};
   __m256i high[2] = {low[0], low[0]};
+  __m256i low_bits[2] = {low[0], low[0]};
+  __m256i high_bits[2] = {low[0], low[0]};
   std::size_t i = 0;
   for (; i + 2 <= quads; i += 2) {
     for (int k = 0; k < 2; ++k) {
       const __m256i v = _mm256_loadu_si256(p + i + k);
       low[k] = _mm256_min_epi32(low[k], v);
       high[k] = _mm256_max_epi32(high[k], v);
+      low_bits[k] = _mm256_min_epu32(low_bits[k], v);
+      high_bits[k] = _mm256_max_epu32(high_bits[k], v);
     }
   }
   if (i != quads) {
     const __m256i v = _mm256_loadu_si256(p + i);
     low[0] = _mm256_min_epi32(low[0], v);
     high[0] = _mm256_max_epi32(high[0], v);
+    low_bits[0] = _mm256_min_epu32(low_bits[0], v);
+    high_bits[0] = _mm256_max_epu32(high_bits[0], v);
   }
   const __m256i lows8 = _mm256_min_epi32(low[0], low[1]);
   const __m256i highs8 = _mm256_max_epi32(high[0], high[1]);
   const __m128i lows = _mm_min_epi32(_mm256_castsi256_si128(lows8), _mm256_extracti128_si256(lows8, 1));
   const __m128i highs = _mm_max_epi32(_mm256_castsi256_si128(highs8), _mm256_extracti128_si256(highs8, 1));
+  const __m256i lows8_bits = _mm256_min_epu32(low_bits[0], low_bits[1]);
+  const __m256i highs8_bits = _mm256_max_epu32(high_bits[0], high_bits[1]);
+  const __m128i lows_bits = _mm_min_epu32(_mm256_castsi256_si128(lows8_bits), _mm256_extracti128_si256(lows8_bits, 1));
+  const __m128i highs_bits = _mm_max_epu32(_mm256_castsi256_si128(highs8_bits), _mm256_extracti128_si256(highs8_bits, 1));
+  pass.least_bits = std::min(bits_of(_mm_extract_epi32(lows_bits, 1)), bits_of(_mm_extract_epi32(lows_bits, 3)));
+  pass.greatest_bits = std::max(bits_of(_mm_extract_epi32(highs_bits, 1)), bits_of(_mm_extract_epi32(highs_bits, 3)));
+  RecordRange& range = pass.range;
   range.min_latitude = std::min(_mm_extract_epi32(lows, 0), _mm_extract_epi32(lows, 2));
   range.west_longitude = std::min(_mm_extract_epi32(lows, 1), _mm_extract_epi32(lows, 3));
   range.max_latitude = std::max(_mm_extract_epi32(highs, 0), _mm_extract_epi32(highs, 2));
@@ -121,13 +158,13 @@ std::size_t add_pairs(RecordRange&, std::span<const std::byte>) { return 0; }
 }
 #endif
 
-// The box of the records from the first, as many as the widest vectors take, into `range`;
+// The box of the records from the first, as many as the widest vectors take, into `pass`;
 // returns the bytes taken.
-std::size_t add_vectors(RecordRange& range, std::span<const std::byte> records) {
+std::size_t add_vectors(Pass& pass, std::span<const std::byte> records) {
 #if QUORVELA_SCAN_AVX2
-  if (scan::has_avx2()) return add_quads(range, records);
+  if (scan::has_avx2()) return add_quads(pass, records);
 #endif
-  return add_pairs(range, records);
+  return add_pairs(pass, records);
 }
 
 // The longitudes' extremes by a plain loop: run only for a zone wider than half the world.
@@ -139,29 +176,52 @@ LongitudeExtremes extremes_of(std::span<const std::byte> records) {
   return e;
 }
 
+// The extremes from the first pass alone, where they decide: no record at 0° (the least east
+// of 0° would hide whether a box across 180° could end there) and none at ±180°.
+bool first_pass_decides(const Pass& pass) {
+  return pass.least_bits != 0 && pass.range.west_longitude != -longitude_limit &&
+         pass.range.east_longitude != longitude_limit;
+}
+
+LongitudeExtremes extremes_of(const Pass& pass) {
+  LongitudeExtremes e;
+  e.least = e.least_as_east = e.least_as_west = pass.range.west_longitude;
+  e.greatest = e.greatest_as_east = e.greatest_as_west = pass.range.east_longitude;
+  const auto least_east = static_cast<std::int32_t>(pass.least_bits);
+  const auto greatest_west = static_cast<std::int32_t>(pass.greatest_bits);
+  e.has_east = e.has_past_0 = least_east >= 0;
+  e.least_east = e.least_past_0 = e.has_east ? least_east : longitude_limit;
+  e.has_west = greatest_west < 0;
+  e.greatest_west = e.has_west ? greatest_west : -longitude_limit;
+  return e;
+}
+
 // The box with the least and the greatest longitude in place of west and east, made final.
-void settle_longitudes(RecordRange& range, std::span<const std::byte> records) {
-  if (usual_box_settles(range.west_longitude, range.east_longitude)) return;
-  const LongitudeBox box = longitude_box(extremes_of(records));
+RecordRange settled(const Pass& pass, std::span<const std::byte> records) {
+  RecordRange range = pass.range;
+  if (usual_box_settles(range.west_longitude, range.east_longitude)) return range;
+  const LongitudeBox box = longitude_box(first_pass_decides(pass) ? extremes_of(pass) : extremes_of(records));
   range.west_longitude = box.west;
   range.east_longitude = box.east;
+  return range;
 }
 
 // The box with the least and the greatest longitude, not yet settled.
-RecordRange usual_box_of(std::span<const std::byte> records) {
-  RecordRange range;
-  if (records.size() < PointRecord::size) return range;
+Pass first_pass(std::span<const std::byte> records) {
+  Pass pass;
+  RecordRange& range = pass.range;
+  if (records.size() < PointRecord::size) return pass;
   const PointRecord head = decode_record(records.data());
   range.min_latitude = range.max_latitude = head.latitude;
   range.west_longitude = range.east_longitude = head.longitude;
   // The vectors, when taken, set the whole range so far (the head is among them).
-  const std::size_t paired = add_vectors(range, records);
+  const std::size_t paired = add_vectors(pass, records);
   for (std::size_t at = paired; at + PointRecord::size <= records.size(); at += PointRecord::size) {
-    add_to_box(range, decode_record(records.data() + at));
+    add_to_box(pass, decode_record(records.data() + at));
   }
   const bool box_within = !beyond({range.min_latitude, range.west_longitude}) && !beyond({range.max_latitude, range.east_longitude});
   if (!box_within) range.beyond = count_beyond(records);
-  return range;
+  return pass;
 }
 
 }  // namespace
@@ -221,31 +281,27 @@ LongitudeBox longitude_box(const LongitudeExtremes& e) {
   return {e.least_as_west, e.greatest_as_west};
 }
 
-RecordRange range_of_records(std::span<const std::byte> records) {
-  RecordRange range = usual_box_of(records);
-  settle_longitudes(range, records);
-  return range;
-}
+RecordRange range_of_records(std::span<const std::byte> records) { return settled(first_pass(records), records); }
 
 void RecordRangeTally::add(std::span<const std::byte> records) {
   if (records.size() < PointRecord::size) return;
-  const RecordRange stretch = usual_box_of(records);
+  const Pass stretch = first_pass(records);
+  least_bits_ = std::min(least_bits_, stretch.least_bits);
+  greatest_bits_ = std::max(greatest_bits_, stretch.greatest_bits);
   if (empty_) {
-    range_ = stretch;
+    range_ = stretch.range;
     empty_ = false;
     return;
   }
-  range_.min_latitude = std::min(range_.min_latitude, stretch.min_latitude);
-  range_.max_latitude = std::max(range_.max_latitude, stretch.max_latitude);
-  range_.west_longitude = std::min(range_.west_longitude, stretch.west_longitude);
-  range_.east_longitude = std::max(range_.east_longitude, stretch.east_longitude);
-  range_.beyond += stretch.beyond;
+  range_.min_latitude = std::min(range_.min_latitude, stretch.range.min_latitude);
+  range_.max_latitude = std::max(range_.max_latitude, stretch.range.max_latitude);
+  range_.west_longitude = std::min(range_.west_longitude, stretch.range.west_longitude);
+  range_.east_longitude = std::max(range_.east_longitude, stretch.range.east_longitude);
+  range_.beyond += stretch.range.beyond;
 }
 
 RecordRange RecordRangeTally::range(std::span<const std::byte> all_records) const {
-  RecordRange range = range_;
-  settle_longitudes(range, all_records);
-  return range;
+  return settled(Pass{range_, least_bits_, greatest_bits_}, all_records);
 }
 
 }  // namespace quorvela

@@ -69,9 +69,8 @@ struct LongitudeBox {
 };
 LongitudeBox longitude_box(const LongitudeExtremes& extremes);
 
-// Whether the usual box from `least` to `greatest` is the box without a second look: it is
-// unless it spans more than half the world within ±180°, where a box across 180° might be
-// narrower. Then the records are looked at once more (seldom: only such wide zones).
+// Whether the usual box from `least` to `greatest` is the box: it is unless it spans more than
+// half the world within ±180°, where a box across 180° might be narrower.
 bool usual_box_settles(std::int32_t least, std::int32_t greatest);
 
 // The range of records stored as the bytes of "CE0001.INT".
@@ -87,6 +86,10 @@ class RecordRangeTally {
 
  private:
   RecordRange range_;
+  // The longitudes' least and greatest taken as unsigned: the least east of 0° and the greatest
+  // west of it, where there are any.
+  std::uint32_t least_bits_ = UINT32_MAX;
+  std::uint32_t greatest_bits_ = 0;
   bool empty_ = true;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -135,6 +136,39 @@ TEST(RecordRangeAcross180, HoldsEveryRecordAndNoBoxOfItsKindIsNarrower) {
         }
       }
     }
+  }
+}
+
+TEST(RecordRangeAcross180, TheVectorPassGivesTheBoxOfThePlainOne) {
+  // Longitudes anywhere, seldom on 0° or ±180°, so that the box is mostly settled from the
+  // vector pass's extremes: the same box as the plain loop's, for every count of records a
+  // vector's tail may leave, and through the point buffer's stretches.
+  std::uint64_t state = 5;
+  const auto next = [&state](std::uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 20) % n;
+  };
+  for (int trial = 0; trial < 4000; ++trial) {
+    const std::size_t count = 1 + next(trial % 10 == 0 ? 3000 : 40);
+    const std::int64_t reach = trial % 3 == 0 ? 180'000'001 : 40'000'000;  // a band or the world
+    const std::int64_t centre = static_cast<std::int64_t>(next(360'000'001)) - 180'000'000;
+    PointBuffer buffer;
+    LongitudeExtremes plain;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::int64_t x = centre + static_cast<std::int64_t>(next(static_cast<std::uint64_t>(2 * reach))) - reach;
+      while (x > 180'000'000) x -= 360'000'000;
+      while (x < -180'000'000) x += 360'000'000;
+      if (next(500) == 0) x = std::array<std::int64_t, 3>{0, 180'000'000, -180'000'000}[next(3)];
+      const auto longitude = static_cast<std::int32_t>(x);
+      buffer.append(static_cast<std::int32_t>(next(1000)), longitude);
+      plain.add(longitude, i == 0);
+    }
+    const LongitudeBox box = usual_box_settles(plain.least, plain.greatest) ? LongitudeBox{plain.least, plain.greatest}
+                                                                           : longitude_box(plain);
+    const RecordRange range = range_of_records(buffer.bytes());
+    ASSERT_EQ(range.west_longitude, box.west) << "trial " << trial << ", " << count << " records";
+    ASSERT_EQ(range.east_longitude, box.east) << "trial " << trial << ", " << count << " records";
+    ASSERT_EQ(buffer.range(), range) << "trial " << trial;
   }
 }
 
