@@ -267,7 +267,7 @@ LongitudeBox longitude_box(const LongitudeExtremes& e) {
   const std::int64_t as_east = span(e.least_as_east, e.greatest_as_east);
   const std::int64_t as_west = span(e.least_as_west, e.greatest_as_west);
   const std::int64_t usual = std::min({as_is, as_east, as_west});
-  // Records east of 0° only on the meridian give no narrower box than the usual one ending there.
+  // Across 180°: beginning at the least longitude east of 0°, or ending at 0° itself.
   const std::int64_t world = 2 * static_cast<std::int64_t>(longitude_limit);
   const std::int64_t beginning_east = e.has_east && e.has_west ? span(e.least_east, e.greatest_west) + world : world + 1;
   const std::int64_t ending_at_0 = e.has_0 && e.has_past_0 ? span(e.least_past_0, 0) + world : world + 1;

@@ -16,12 +16,12 @@ namespace quorvela {
 // The box runs east from west_longitude to east_longitude: usually from the least longitude to
 // the greatest, but across the 180th meridian (west greater than east) when that is narrower,
 // as for a zone in Chukotka from 179.5° to -179.5°. Only boxes that hold the 0th or the 180th
-// meridian, not both, are weighed against each other: the usual one, and the one from the least
-// longitude east of 0° to the greatest west of it (a record at 0° may begin or end it). A longitude of exactly
-// -180° lies where 180° does, so a zone cut at the meridian is still one box, and a box may end
-// on the meridian either way; a zone reaching both -180° and 180° that spans more than half the
-// world otherwise keeps the usual box, around the world. Of boxes alike the usual one is taken.
-// With a longitude beyond ±180° the box is always the usual one.
+// meridian, not both, are weighed against each other: the usual one, and the one from the
+// least longitude east of 0° to the greatest west of it (a record at 0° may begin or end it).
+// A longitude of exactly -180° lies where 180° does, so a zone cut at the meridian is still one
+// box, and a box may end on the meridian either way; a zone reaching both -180° and 180° that
+// spans more than half the world otherwise keeps the usual box, around the world. Of boxes
+// alike the usual one is taken. With a longitude beyond ±180° the box is always the usual one.
 struct RecordRange {
   std::int32_t min_latitude = 0;
   std::int32_t max_latitude = 0;
