@@ -31,26 +31,28 @@ inline std::int32_t le32_at(std::string_view bytes, std::size_t at) {
 }
 
 // The range by a plain loop over the records (latitude then longitude, 32-bit little-endian
-// each): the real one takes two records a vector, this one a record at a time.
+// each): the real one takes two records a vector, this one a record at a time, and weighs a box
+// across the 180th meridian from the extremes of every record, wide or not.
 inline RecordRange plain_range(std::string_view records) {
   RecordRange range;
+  LongitudeExtremes e;
   for (std::size_t at = 0; at + 8 <= records.size(); at += 8) {
     const std::int32_t lat = le32_at(records, at);
     const std::int32_t lon = le32_at(records, at + 4);
-    if (at == 0) {
-      range.min_latitude = range.max_latitude = lat;
-      range.min_longitude = range.max_longitude = lon;
-    }
+    if (at == 0) range.min_latitude = range.max_latitude = lat;
     range.min_latitude = std::min(range.min_latitude, lat);
     range.max_latitude = std::max(range.max_latitude, lat);
-    range.min_longitude = std::min(range.min_longitude, lon);
-    range.max_longitude = std::max(range.max_longitude, lon);
+    e.add(lon, at == 0);
     if (lat < -90'000'000 || lat > 90'000'000 || lon < -180'000'000 || lon > 180'000'000) {
       ++range.beyond;
       // Swapped, the longitude is the latitude.
       if (lon >= -90'000'000 && lon <= 90'000'000 && lat >= -180'000'000 && lat <= 180'000'000) ++range.swappable;
     }
   }
+  const bool within = e.least >= -180'000'000 && e.greatest <= 180'000'000;
+  const LongitudeBox box = within ? longitude_box(e) : LongitudeBox{e.least, e.greatest};
+  range.west_longitude = box.west;
+  range.east_longitude = box.east;
   return range;
 }
 
@@ -92,7 +94,7 @@ inline bool is_name_capped_of(std::string_view name, std::string_view full) {
 
 inline std::string text_of(const RecordRange& r) {
   return std::to_string(r.min_latitude) + ".." + std::to_string(r.max_latitude) + " x " +
-         std::to_string(r.min_longitude) + ".." + std::to_string(r.max_longitude) + " beyond " +
+         std::to_string(r.west_longitude) + ".." + std::to_string(r.east_longitude) + " beyond " +
          std::to_string(r.beyond) + " swappable " + std::to_string(r.swappable);
 }
 

@@ -26,7 +26,7 @@ void PointBuffer::reach_limit() {
 RecordRange PointBuffer::range() const {
   RecordRangeTally tally = tally_;
   tally.add(std::span<const std::byte>(begin_ + tallied_, size_ - tallied_));
-  return tally.range();
+  return tally.range(bytes());
 }
 
 void PointBuffer::take(PointBuffer& other) noexcept {
