@@ -181,9 +181,10 @@ wait_for 15 contents_are 1 || fail "not the quiet lines and one amber line under
 white_lines "$contents_band" >"$work/lines"
 [ "$(wc -l <"$work/lines")" -ge 2 ] || fail "the long contents line did not wrap: ink of its lines $(tr '\n' ';' <"$work/lines")"
 while read -r left right; do
-  # The panel's middle is column 360: the left and right ink of a centred line add up to 719.
+  # The panel's middle is column 360: the left and right ink of a centred line add up to 719,
+  # give or take the glyphs' side bearings (ImGui 1.92 measures a line 7 pixels wider than its ink).
   off_centre=$((left + right - 719))
-  ((off_centre <= 6 && off_centre >= -6)) ||
+  ((off_centre <= 10 && off_centre >= -10)) ||
     fail "a line of the wrapped contents is not centred: ink from $left to $right (all lines: $(tr '\n' ';' <"$work/lines"))"
 done <"$work/lines"
 

@@ -376,8 +376,10 @@ contents_are() {
   read -r white amber lines < <(contents_colours)
   case "$1" in
     none) [ "$white" -eq 0 ] && [ "$amber" -eq 0 ] ;;
-    quiet) [ "$white" -gt 50 ] && [ "$amber" -eq 0 ] ;;
-    *) [ "$white" -gt 50 ] && [ "$amber" -gt 50 ] && [ "$lines" -eq "$1" ] ;;
+    # A short quiet line ("зона: 0 точек") keeps some 30 pure-white pixels with ImGui 1.92's
+    # thinner glyphs, against over 60 with 1.86's.
+    quiet) [ "$white" -gt 20 ] && [ "$amber" -eq 0 ] ;;
+    *) [ "$white" -gt 20 ] && [ "$amber" -gt 50 ] && [ "$lines" -eq "$1" ] ;;
   esac
 }
 contents_snapshot() { import -window "$capture" -crop "$contents_band" +repage -depth 8 "rgb:$1"; }
