@@ -182,7 +182,7 @@ class CoordinateCollector {
 
   // From `i`: the white space before the next tuple, then that tuple; returns the offset after
   // it (the text's size when only white space was left).
-  [[gnu::noinline]] std::size_t add_next_tuple(std::string_view text, std::size_t i) {
+  std::size_t add_next_tuple(std::string_view text, std::size_t i) {
     const char* const data = text.data();
     const std::size_t n = text.size();
     // White space between tuples: the indentation runs go 16 bytes at a time.

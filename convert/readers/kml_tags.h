@@ -18,10 +18,27 @@ namespace quorvela {
 // Whether a qualified name's local part (after its last ':') is `local`, itself without ':':
 // "kml:Point" and "Point" are "Point". From the end, without a search for the colon, since
 // every start tag of a document is asked.
-bool is_local_name(std::string_view name, std::string_view local);
+inline bool is_local_name(std::string_view name, std::string_view local) {
+  if (!name.ends_with(local)) return false;
+  return name.size() == local.size() || name[name.size() - local.size() - 1] == ':';
+}
 
 // The geometry of a coordinates element, the innermost of `reader`'s open elements.
-PartShape shape_of_open_coordinates(const XmlPullReader& reader);
+// Point and LineString hold their coordinates directly; a polygon's rings are LinearRings
+// inside outerBoundaryIs or innerBoundaryIs. Anything else (a lone LinearRing, a model's
+// Location) is "other".
+inline PartShape shape_of_open_coordinates(const XmlPullReader& reader) {
+  const std::size_t depth = reader.depth();
+  if (depth < 2) return PartShape::other;
+  const std::string_view parent = reader.open_element(depth - 2);
+  if (is_local_name(parent, "Point")) return PartShape::point;
+  if (is_local_name(parent, "LineString")) return PartShape::line_string;
+  if (!is_local_name(parent, "LinearRing") || depth < 3) return PartShape::other;
+  const std::string_view boundary = reader.open_element(depth - 3);
+  if (is_local_name(boundary, "outerBoundaryIs")) return PartShape::outer_boundary;
+  if (is_local_name(boundary, "innerBoundaryIs")) return PartShape::inner_boundary;
+  return PartShape::other;
+}
 
 // Whether an element's text holds coordinates: its qualified name ends in "coordinates" (so a
 // prefixed "kml:coordinates" counts too).
@@ -31,16 +48,38 @@ class KmlTags {
  public:
   // A start tag that is not a coordinates one: a Placemark begins, or its name; or an element
   // whose points the rule does not read (see note_unread_tag).
-  // Inline, and most tags end in none of the letters tag_of_interest looks at, so they cost
-  // two compares of depths and that test.
+  // Inline, and most tags end in none of the letters of interest, so they cost two compares of
+  // depths and that test.
   void start_tag(const XmlPullReader& reader, std::string_view name, ReadingSink& sink) {
     text_pending_ = PendingText::none;
     const std::size_t depth = reader.depth();
     note_closed_by(depth);
-    if (!name.empty() && may_be_of_interest(name.back())) tag_of_interest(depth, reader, name, sink);
+    if (name.empty() || !may_be_of_interest(name.back())) return;
+    const char last = name.back();
+    if (last == 'k' && is_local_name(name, "Placemark")) {
+      placemark_depth_ = depth;
+      has_name_ = false;
+      sink.placemark_begins();
+    } else if (last == 'e') {
+      // The Placemark's own name, not one of a child's.
+      if (!has_name_ && placemark_depth_ != 0 && placemark_depth_ + 1 == depth && is_local_name(name, "name") &&
+          sink.wants_name()) {
+        text_pending_ = PendingText::name;
+      }
+    } else {
+      note_unread_tag(reader, name, sink);
+    }
   }
   // A coordinates start tag: its shape and Placemark, for the text that follows.
-  void coordinates_start(const XmlPullReader& reader);
+  void coordinates_start(const XmlPullReader& reader) {
+    text_pending_ = PendingText::none;
+    note_closed_by(reader.depth());
+    pending_shape_ = shape_of_open_coordinates(reader);
+    pending_in_placemark_ = placemark_open(reader);
+    coordinates_depth_ = reader.depth();
+    cut_short_told_ = false;
+    if (pending_shape_ == PartShape::other) keep_other_element(reader);
+  }
   void end_tag() { text_pending_ = PendingText::none; }
 
   // Whether the next text or CDATA is wanted: the current Placemark's first name, or the first
@@ -96,8 +135,8 @@ class KmlTags {
     const auto letter = static_cast<unsigned>(static_cast<unsigned char>(last) - 'a');
     return letter < 26 && ((letters_of_interest >> letter) & 1u) != 0;
   }
-  void tag_of_interest(std::size_t depth, const XmlPullReader& reader, std::string_view name, ReadingSink& sink);
   void note_unread_tag(const XmlPullReader& reader, std::string_view name, ReadingSink& sink);
+  void keep_other_element(const XmlPullReader& reader);
   static void text_elsewhere(const XmlPullReader& reader, std::string_view raw_text, std::string_view text,
                              ReadingSink& sink);
 
