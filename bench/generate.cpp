@@ -1,6 +1,7 @@
 // Writes a realistic input of at least a given size for the benchmarks, the same bytes for the
-// same seed on every run: KML polygons (a plain shape, and the shape Google Earth saves),
-// "lon,lat" text lines, XML zones, a GPX track or a GeoJSON FeatureCollection of polygons. Prints the number of
+// same seed on every run: KML polygons (a plain shape, and the shape Google Earth saves), many
+// small named Placemarks of ten points or of one, "lon,lat" text lines, XML zones, a GPX track
+// or a GeoJSON FeatureCollection of polygons. Prints the number of
 // points written, which the harness turns into points per second.
 #include <cstdint>
 #include <cstdio>
@@ -192,6 +193,66 @@ std::uint64_t write_kml_earth(Output& out, Random& random, std::uint64_t target)
   return points;
 }
 
+// Many small named parts: Placemarks of ten points each, a closed ring in a polygon or a line,
+// so that what is kept per Placemark and per coordinates text weighs beside the tuples.
+std::uint64_t write_kml_parts(Output& out, Random& random, std::uint64_t target) {
+  out.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+              "<Document>\n  <name>Участки</name>\n";
+  constexpr std::int64_t tuples = 10;
+  std::uint64_t points = 0;
+  Walker walker;
+  for (std::uint64_t zone = 1; out.size() < target; ++zone) {
+    const char* word = place_words[random.next() % std::size(place_words)];
+    const bool polygon = random.one_in(2);
+    out.text += "  <Placemark>\n    <name>" + std::string(word) + " " + std::to_string(zone) +
+                "</name>\n    <styleUrl>#zone</styleUrl>\n";
+    out.text += polygon ? "    <Polygon><outerBoundaryIs><LinearRing>\n      <coordinates>\n"
+                        : "    <LineString>\n      <coordinates>\n";
+    walker.restart(random);
+    const Walker first = walker;
+    const bool seven = random.one_in(2);
+    for (std::int64_t i = 0; i < tuples; ++i) {
+      const Walker& at = polygon && i + 1 == tuples ? first : walker;
+      out.text += "        ";
+      append_degrees(out.text, at.lon, seven);
+      out.text += ',';
+      append_degrees(out.text, at.lat, seven);
+      out.text += ",0\n";
+      walker.step(random);
+    }
+    points += static_cast<std::uint64_t>(tuples);
+    out.text += polygon ? "      </coordinates>\n    </LinearRing></outerBoundaryIs></Polygon>\n  </Placemark>\n"
+                        : "      </coordinates>\n    </LineString>\n  </Placemark>\n";
+    out.flush_if_full();
+  }
+  out.text += "</Document>\n</kml>\n";
+  return points;
+}
+
+// Many named one-point Placemarks, a part each: the account's cost per part at its highest.
+std::uint64_t write_kml_points(Output& out, Random& random, std::uint64_t target) {
+  out.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+              "<Document>\n  <name>Точки</name>\n";
+  std::uint64_t points = 0;
+  Walker walker;
+  walker.restart(random);
+  for (std::uint64_t id = 1; out.size() < target; ++id) {
+    if (random.one_in(400)) walker.restart(random);
+    const char* word = place_words[random.next() % std::size(place_words)];
+    out.text += "  <Placemark><name>" + std::string(word) + " " + std::to_string(id) + "</name><Point><coordinates>";
+    const bool seven = random.one_in(2);
+    append_degrees(out.text, walker.lon, seven);
+    out.text += ',';
+    append_degrees(out.text, walker.lat, seven);
+    out.text += ",0</coordinates></Point></Placemark>\n";
+    walker.step(random);
+    ++points;
+    out.flush_if_full();
+  }
+  out.text += "</Document>\n</kml>\n";
+  return points;
+}
+
 std::uint64_t write_txt(Output& out, Random& random, std::uint64_t target) {
   out.text += "lon;lat\n";  // a header without exactly one comma is passed over
   std::uint64_t points = 0;
@@ -341,7 +402,7 @@ std::uint64_t write_geojson(Output& out, Random& random, std::uint64_t target) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s kml|kml-earth|txt|xml|gpx|geojson SIZE_BYTES SEED OUTPUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kml|kml-earth|kml-parts|kml-points|txt|xml|gpx|geojson SIZE_BYTES SEED OUTPUT\n", argv[0]);
     return 2;
   }
   const std::string_view format = argv[1];
@@ -358,6 +419,10 @@ int main(int argc, char** argv) {
     points = write_kml(out, random, target);
   } else if (format == "kml-earth") {
     points = write_kml_earth(out, random, target);
+  } else if (format == "kml-parts") {
+    points = write_kml_parts(out, random, target);
+  } else if (format == "kml-points") {
+    points = write_kml_points(out, random, target);
   } else if (format == "txt") {
     points = write_txt(out, random, target);
   } else if (format == "xml") {

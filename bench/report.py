@@ -137,7 +137,8 @@ def svg(rows, title):
 def write_all(rows, checks, args, machine, elapsed):
     lines = table_lines(rows)
     targets = target_lines(rows, checks)
-    size = f"{args.size_mb:g} MB"
+    size = f"{args.size_mb:g} MB" + "".join(f", {form} {mb:g} MB" for form, mb in args.sizes.items()
+                                             if form in args.formats)
     title = f"Quorvela vs. the two floors, cat and GIS tools, {size} inputs"
     runs = (f"median of {args.runs} round(s) after {args.warmup} warm-up round(s), the commands of a form "
             "taking turns in each")

@@ -16,14 +16,6 @@ CollectedResult collected(ReadResult read, AccountRecorder& recorder) {
 
 }  // namespace
 
-// Tuples are passed over only inside coordinates texts, so those since the last text are
-// this one's.
-void AccountRecorder::coordinates_read(PartShape shape, bool in_placemark, std::uint64_t first, std::uint64_t count) {
-  const std::uint64_t rejected = account_.passed.count - passed_before_text_;
-  passed_before_text_ = account_.passed.count;
-  parts_.coordinates_read(shape, in_placemark, first, count, rejected, account_);
-}
-
 // The part just read is the last kept one unless the account keeps no more.
 void AccountRecorder::other_shape_element(std::string_view element) {
   if (account_.parts.empty() || account_.parts.size() != account_.part_total) return;

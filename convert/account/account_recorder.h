@@ -23,7 +23,18 @@ class AccountRecorder final : public ReadingSink {
   }
   bool wants_name() const override { return parts_.wants_name() || track_name_awaited_; }
   void placemark_name(std::string_view name) override;
-  void coordinates_read(PartShape shape, bool in_placemark, std::uint64_t first, std::uint64_t count) override;
+  // Tuples are passed over only inside coordinates texts, so those since the last text are
+  // this one's. Once the account keeps no more parts, a part is two counts.
+  void coordinates_read(PartShape shape, bool in_placemark, std::uint64_t first, std::uint64_t count) override {
+    const std::uint64_t rejected = account_.passed.count - passed_before_text_;
+    passed_before_text_ = account_.passed.count;
+    if (count != 0 && parts_.full()) {
+      ++account_.part_total;
+      ++account_.parts_of_shape[static_cast<std::size_t>(shape)];
+      return;
+    }
+    parts_.coordinates_read(shape, in_placemark, first, count, rejected, account_);
+  }
   void other_document(std::string_view name) override { account_.other_documents.add(name); }
   void track_begins(std::uint64_t line, bool in_placemark) override;
   void track_point() override { ++account_.kml.track_points; }

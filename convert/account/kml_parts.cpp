@@ -15,13 +15,6 @@ void reserve_once(Items& items) {
 
 }  // namespace
 
-void KmlParts::placemark_begins() {
-  has_name_ = false;
-  name_.clear();
-  name_slot_ = RecordPart::no_name;
-  first_part_ = static_cast<std::size_t>(-1);
-}
-
 std::uint32_t KmlParts::name_for_part(ConversionAccount& account) {
   if (!has_name_) return RecordPart::no_name;
   if (name_slot_ == RecordPart::no_name) {

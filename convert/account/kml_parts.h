@@ -14,10 +14,17 @@ namespace quorvela {
 
 class KmlParts {
  public:
-  void placemark_begins();
+  void placemark_begins() {
+    has_name_ = false;
+    name_.clear();
+    name_slot_ = RecordPart::no_name;
+    first_part_ = static_cast<std::size_t>(-1);
+  }
   // Whether the current Placemark's name can still name a kept part: not once no more parts
   // are kept, unless one of its own was.
   bool wants_name() const { return !parts_full_ || first_part_ < ConversionAccount::max_kept_parts; }
+  // Whether the account keeps no more parts: the next part is only counted.
+  bool full() const { return parts_full_; }
   // The current Placemark's name once taken, else "".
   std::string_view current_name(const ConversionAccount& account) const {
     if (!has_name_) return {};

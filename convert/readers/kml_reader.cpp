@@ -119,14 +119,12 @@ class CoordinateCollector {
     points_.reserve_for_input(input_size, input_bytes_per_tuple);
   }
 
-  // Not inlined into the event loop: on its own the tuple loop keeps its values in registers,
-  // which the account's calls around it would otherwise take.
-  [[gnu::noinline]] void add_text(std::string_view text) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
+  // A text shorter than a window (a Point's) goes straight to the tuple split: the call of
+  // add_long_text would cost as much as its tuple.
+  void add_text(std::string_view text) {
+    if (text.size() >= scan::span_size) return add_long_text(text);
     long_commas_ = 0;
-    while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
-    while (i < n) i = add_next_tuple(text, i);
+    for (std::size_t i = 0; i < text.size();) i = add_next_tuple(text, i);
     if (long_commas_ != 0) note_long_tuples(text);
   }
 
@@ -135,6 +133,17 @@ class CoordinateCollector {
 
  private:
   static constexpr std::size_t npos = std::string_view::npos;
+
+  // Not inlined into the event loop: on its own the tuple loop keeps its values in registers,
+  // which the account's calls around it would otherwise take.
+  [[gnu::noinline]] void add_long_text(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    long_commas_ = 0;
+    while (n - i >= scan::span_size) i = add_window(text, i);  // a long text 64 bytes at a time
+    while (i < n) i = add_next_tuple(text, i);
+    if (long_commas_ != 0) note_long_tuples(text);
+  }
 
   // The tuples that end inside the 64 bytes from `at`, found from the window's masks alone (a
   // tuple is a run of bytes that are not white space, its pieces end at commas); returns where

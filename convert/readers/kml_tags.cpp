@@ -4,50 +4,9 @@
 
 namespace quorvela {
 
-bool is_local_name(std::string_view name, std::string_view local) {
-  if (!name.ends_with(local)) return false;
-  return name.size() == local.size() || name[name.size() - local.size() - 1] == ':';
-}
-
-
-// Point and LineString hold their coordinates directly; a polygon's rings are LinearRings
-// inside outerBoundaryIs or innerBoundaryIs. Anything else (a lone LinearRing, a model's
-// Location) is "other".
-PartShape shape_of_open_coordinates(const XmlPullReader& reader) {
-  const std::size_t depth = reader.depth();
-  if (depth < 2) return PartShape::other;
-  const std::string_view parent = reader.open_element(depth - 2);
-  if (is_local_name(parent, "Point")) return PartShape::point;
-  if (is_local_name(parent, "LineString")) return PartShape::line_string;
-  if (!is_local_name(parent, "LinearRing") || depth < 3) return PartShape::other;
-  const std::string_view boundary = reader.open_element(depth - 3);
-  if (is_local_name(boundary, "outerBoundaryIs")) return PartShape::outer_boundary;
-  if (is_local_name(boundary, "innerBoundaryIs")) return PartShape::inner_boundary;
-  return PartShape::other;
-}
-
-bool KmlTags::placemark_open(const XmlPullReader& reader) const {
-  return placemark_index_ != no_placemark && placemark_index_ < reader.depth() &&
-         is_local_name(reader.open_element(placemark_index_), "Placemark");
-}
-
-void KmlTags::start_tag(const XmlPullReader& reader, std::string_view name, ReadingSink& sink) {
-  text_pending_ = PendingText::none;
-  if (is_local_name(name, "Placemark")) {
-    placemark_index_ = reader.depth() - 1;
-    has_name_ = false;
-    sink.placemark_begins();
-  } else if (is_local_name(name, "name") && !has_name_ && placemark_index_ + 2 == reader.depth() &&
-             placemark_open(reader) && sink.wants_name()) {
-    text_pending_ = PendingText::name;  // the Placemark's own name, not one of a child's
-  } else if (!name.empty() && may_name_unread_tag(name.back())) {
-    note_unread_tag(reader, name, sink);
-  }
-}
-
 // Elements whose points the rule passes over: a gx:Track's gx:coord points (a gx:MultiTrack
 // holds Tracks), a NetworkLink (never fetched) with its href, an image overlay; the last letter
-// of the name is one of may_name_unread_tag's.
+// of the name is one of letters_of_interest.
 void KmlTags::note_unread_tag(const XmlPullReader& reader, std::string_view name, ReadingSink& sink) {
   const std::size_t depth = reader.depth();
   switch (name.back()) {
@@ -88,28 +47,15 @@ void KmlTags::take_text(std::string_view text, ReadingSink& sink) {
   sink.link_href(text);
 }
 
-void KmlTags::coordinates_start(const XmlPullReader& reader) {
-  text_pending_ = PendingText::none;
-  pending_shape_ = shape_of_open_coordinates(reader);
-  pending_in_placemark_ = placemark_open(reader);
-  coordinates_depth_ = reader.depth();
-  cut_short_told_ = false;
-  if (pending_shape_ == PartShape::other) {
-    const std::size_t depth = reader.depth();
-    pending_element_ = depth >= 2 ? reader.open_element(depth - 2) : std::string_view();
-  }
+void KmlTags::keep_other_element(const XmlPullReader& reader) {
+  const std::size_t depth = reader.depth();
+  pending_element_ = depth >= 2 ? reader.open_element(depth - 2) : std::string_view();
 }
 
-void KmlTags::coordinates_read(const XmlPullReader& reader, std::string_view raw_text, std::string_view text,
-                               std::uint64_t first, std::uint64_t count, ReadingSink& sink) {
-  // The text is the element's own when the element is still the innermost one open: a later
-  // coordinates element would have started a text of its own.
-  if (reader.depth() != coordinates_depth_ || !is_coordinates_element(reader.open_element(coordinates_depth_ - 1))) {
-    // The reader stands just after the raw text.
-    sink.coordinates_text_elsewhere(reader.place().line - count_line_feeds(raw_text), text);
-  }
-  sink.coordinates_read(pending_shape_, pending_in_placemark_, first, count);
-  if (pending_shape_ == PartShape::other && count != 0) sink.other_shape_element(pending_element_);
+void KmlTags::text_elsewhere(const XmlPullReader& reader, std::string_view raw_text, std::string_view text,
+                             ReadingSink& sink) {
+  // The reader stands just after the raw text.
+  sink.coordinates_text_elsewhere(reader.place().line - count_line_feeds(raw_text), text);
 }
 
 }  // namespace quorvela

@@ -117,11 +117,6 @@ TextPlace XmlPullReader::place_in_tag(const XmlEvent& tag, std::size_t offset) c
   return place_after(name_start, before);
 }
 
-std::string_view XmlPullReader::open_element(std::size_t index) const {
-  const std::size_t end = index + 1 < open_starts_.size() ? open_starts_[index + 1] : open_names_.size();
-  return std::string_view(open_names_).substr(open_starts_[index], end - open_starts_[index]);
-}
-
 // Once per refill, over bytes read already: the lines are counted at no cost to the scans.
 void XmlPullReader::note_dropped(std::size_t n) {
   const std::string_view dropped(window_, n);

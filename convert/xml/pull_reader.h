@@ -101,7 +101,11 @@ class XmlPullReader {
 
   // The open elements, outermost first: depth() of them, the innermost one last.
   std::size_t depth() const { return open_starts_.size(); }
-  std::string_view open_element(std::size_t index) const;
+  // Inline: the KML reader asks for the elements around every coordinates element.
+  std::string_view open_element(std::size_t index) const {
+    const std::size_t end = index + 1 < open_starts_.size() ? open_starts_[index + 1] : open_names_.size();
+    return std::string_view(open_names_).substr(open_starts_[index], end - open_starts_[index]);
+  }
 
  private:
   // The result of refilling: more bytes, the end of the input, or a failure of the source.

@@ -113,6 +113,16 @@ TEST(KmlAccount, PartsTheirShapesNamesAndRejectedTuples) {
        "</innerBoundaryIs></Polygon></MultiGeometry></Placemark></kml>",
        "outer 'Два' 0+1 r0; inner 'Два' 1+1 r0; inner 'Два' 2+1 r0", "0",
        "3 части записаны подряд в одну зону\nвнутренние контуры записаны как часть зоны: 2\n"},
+      {"a Point after its neighbour Placemark closed is no part of it; one in a Folder's Placemark is",
+       "<kml><Document><Placemark><name>A</name></Placemark><Point><coordinates>1,2</coordinates></Point>"
+       "<Folder><Placemark><name>B</name><Point><coordinates>3,4</coordinates></Point></Placemark></Folder>"
+       "</Document></kml>",
+       "point '' 0+1 r0; point 'B' 1+1 r0", "0", "2 части записаны подряд в одну зону\n"},
+      {"a name after its Placemark closed names nothing",
+       "<kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark><name>Не её</name></kml>",
+       "point '' 0+1 r0", "0", ""},
+      {"an element closed inside coordinates before the text leaves the text its own",
+       "<kml><Point><coordinates><b></b>1,2</coordinates></Point></kml>", "point '' 0+1 r0", "0", ""},
       {"a name of 64 bytes is kept whole",
        "<kml><Placemark><name>" + std::string(60, 'a') + "ЖЖ</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
        "point '" + std::string(60, 'a') + "ЖЖ' 0+1 r0", "0", ""},
@@ -212,6 +222,12 @@ TEST(KmlAccount, WhatTheRuleReadsInPartOrNotAtAllIsWarned) {
        "<kml><coordinates>1,2<![CDATA[3,4]]></coordinates>\n<coordinates>\n5,6<b/>7,8</coordinates></kml>", 2,
        "2 части записаны подряд в одну зону\n"
        "тексты coordinates обрезаны комментарием, CDATA или тегом: 2 (первый на строке 1)\n"},
+      {"text after a child element closed inside coordinates, and none after the element closed",
+       "<kml><Point><coordinates>1,2<b></b>3,4</coordinates></Point><Point><coordinates>5,6</coordinates>"
+       "</Point>7,8<Point></Point>9,10</kml>",
+       2,
+       "2 части записаны подряд в одну зону\n"
+       "текст coordinates обрезан комментарием, CDATA или тегом (строка 1)\n"},
       {"a comment before the text cuts nothing",
        "<kml><coordinates><!-- c -->1,2 3,4</coordinates><coordinates>5,6<!-- c -->\n</coordinates></kml>", 3,
        "2 части записаны подряд в одну зону\n"},
