@@ -183,6 +183,19 @@ void take_name(const XmlEvent& event, std::string& unescaped, GpxReading& readin
   reading.take_name(text ? std::string_view(*text) : std::string_view());
 }
 
+void take_event(const XmlEvent& event, std::string& unescaped, GpxReading& reading) {
+  switch (event.kind) {
+    case XmlEventKind::start_tag:
+    case XmlEventKind::empty_element: reading.tag(event); break;
+    case XmlEventKind::end_tag: reading.end_tag(); break;
+    case XmlEventKind::text:
+    case XmlEventKind::cdata:
+      if (reading.awaits_name()) take_name(event, unescaped, reading);
+      break;
+    default: break;  // other markup counts for nothing, but the reader has checked it
+  }
+}
+
 }  // namespace
 
 ReadResult read_gpx(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
@@ -192,24 +205,16 @@ ReadResult read_gpx(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
   GpxReading reading(reader, sink, input_size);
   sink.items_are(ItemKind::tuple);
   for (;;) {
-    XmlEvent tag;
-    if (reader.read_tag_in_place(tag)) {  // most tags of a track are read in place
-      reading.tag(tag);
+    XmlEvent in_place;
+    // A track point's tags and texts (its elevation, its time) are nearly all read in place.
+    if (reader.read_in_place(in_place)) {
+      take_event(in_place, unescaped, reading);
       continue;
     }
     auto event = reader.read_event(event_buffer);
     if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
-    switch (event->kind) {
-      case XmlEventKind::start_tag:
-      case XmlEventKind::empty_element: reading.tag(*event); break;
-      case XmlEventKind::end_tag: reading.end_tag(); break;
-      case XmlEventKind::text:
-      case XmlEventKind::cdata:
-        if (reading.awaits_name()) take_name(*event, unescaped, reading);
-        break;
-      case XmlEventKind::end_of_file: return reading.finish();
-      default: break;  // other markup counts for nothing, but the reader has checked it
-    }
+    if (event->kind == XmlEventKind::end_of_file) return reading.finish();
+    take_event(*event, unescaped, reading);
   }
 }
 
