@@ -36,6 +36,17 @@ std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std
 
 XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content, {}, true}; }
 
+// An event without quotes, written into the caller's field by field: a whole XmlEvent built on
+// the stack and copied is stored in pieces and loaded in wider ones, which stalls the load
+// until the stores are done, for every event read in place.
+void set_event(XmlEvent& event, XmlEventKind kind, std::string_view name, std::string_view content) {
+  event.kind = kind;
+  event.name = name;
+  event.content = content;
+  event.quotes = {};
+  event.all_quotes = true;
+}
+
 // "<" and ">" differ only in the bit 0x02, so one compare of the bytes with it set finds both:
 // the tag scans find a "<" before the tag's end (a tag left unclosed running into the next) at
 // the cost of one OR per block.
@@ -421,6 +432,46 @@ bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
 
 bool XmlPullReader::read_in_place(XmlEvent& event) {
   if (finished_ || at_start_) return false;
+  return next_in_place(event);
+}
+
+// Texts count for nothing here, so the scan goes from "<" to "<" without looking at them.
+bool XmlPullReader::skip_element_in_place() {
+  const std::size_t depth = open_starts_.size();
+  if (depth == 0 || finished_ || at_start_) return false;
+  const char* const base = window_;
+  XmlEvent event;  // the events read, unread: inlined, their making is left out
+  for (;;) {
+    std::size_t lt = pos_;
+    for (;;) {  // the blocks loaded stand at unread bytes; a "<" past the window is no "<"
+      const scan::Mask lts = scan::equal(scan::load(base + lt), '<');
+      if (lts != 0) {
+        lt += scan::first_bit(lts);
+        break;
+      }
+      lt += scan::block_size;
+      if (lt >= end_) return false;
+    }
+    if (lt + 1 >= end_) return false;
+    pos_ = lt;  // just after a text or white space: where read_in_place leaves it too
+    const char first = base[pos_ + 1];
+    if (first == '/') {
+      if (!end_tag_in_window(event)) return false;
+      if (open_starts_.size() < depth) return true;
+      continue;
+    }
+    if (first == '!' || first == '?') return false;
+    ++pos_;
+    if (plain_tag_in_block(event)) continue;
+    char quote = 0;
+    if (tag_in_window(event, quote)) continue;
+    --pos_;  // back to the "<"
+    return false;
+  }
+}
+
+// read_in_place's reading, inlined into its two callers.
+[[gnu::always_inline]] inline bool XmlPullReader::next_in_place(XmlEvent& event) {
   const char* const base = window_;
   pos_ = scan::skip_xml_white_space(base, end_, pos_);  // as next_event skips it before text or markup
   if (pos_ == end_) return false;
@@ -440,7 +491,7 @@ bool XmlPullReader::read_in_place(XmlEvent& event) {
 // The text from pos_ (not white space) up to the next "<", when that is in the window: the
 // text next_event would gather, trimmed at its end as it trims it. A short text's "<" is found
 // in its first block; the window's bytes past its end may hold anything, "<" included.
-bool XmlPullReader::text_in_window(XmlEvent& event) {
+[[gnu::always_inline]] inline bool XmlPullReader::text_in_window(XmlEvent& event) {
   const char* const base = window_;
   std::size_t stop;
   if (const scan::Mask lts = scan::equal(scan::load(base + pos_), '<'); lts != 0) {
@@ -451,14 +502,14 @@ bool XmlPullReader::text_in_window(XmlEvent& event) {
     if (lt == nullptr) return false;
     stop = static_cast<std::size_t>(static_cast<const char*>(lt) - base);
   }
-  event = event_of(XmlEventKind::text, trim_xml_white_space_end(std::string_view(base + pos_, stop - pos_)));
+  set_event(event, XmlEventKind::text, {}, trim_xml_white_space_end(std::string_view(base + pos_, stop - pos_)));
   pos_ = stop;
   return true;
 }
 
 // The end tag from the "<" at pos_, when its ">" is in the window and its name is the
 // innermost open element's: read_end_tag's event. Any other end tag is left to read_end_tag.
-bool XmlPullReader::end_tag_in_window(XmlEvent& event) {
+[[gnu::always_inline]] inline bool XmlPullReader::end_tag_in_window(XmlEvent& event) {
   const char* const base = window_;
   const std::size_t name_at = pos_ + 2;
   std::size_t stop;
@@ -474,11 +525,16 @@ bool XmlPullReader::end_tag_in_window(XmlEvent& event) {
   if (open_starts_.empty()) return false;
   const std::string_view name = trim_xml_white_space_end(std::string_view(base + name_at, stop - name_at));
   const std::size_t open_at = open_starts_.back();
-  if (std::string_view(open_names_).substr(open_at) != name) return false;
+  // Names are short: a loop is cheaper than a call of memcmp.
+  if (open_names_.size() - open_at != name.size()) return false;
+  const char* const open = open_names_.data() + open_at;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (open[i] != name[i]) return false;
+  }
   open_names_.resize(open_at);
   open_starts_.pop_back();
   pos_ = stop + 1;
-  event = XmlEvent{XmlEventKind::end_tag, name, {}, {}, true};
+  set_event(event, XmlEventKind::end_tag, name, {});
   return true;
 }
 
@@ -500,11 +556,12 @@ bool XmlPullReader::end_tag_in_window(XmlEvent& event) {
   const std::string_view name(p, name_end);
   if (!self_closing) {
     open_starts_.push_back(open_names_.size());
-    open_names_.append(name);
+    // Byte by byte: GCC makes the append of a name this short a "rep movsb", slow to start.
+    for (const char c : name) open_names_.push_back(c);
   }
   pos_ += end + 1;
-  event = XmlEvent{self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name,
-                   std::string_view(p + name_end, size - name_end), {}, true};
+  set_event(event, self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name,
+            std::string_view(p + name_end, size - name_end));
   return true;
 }
 
