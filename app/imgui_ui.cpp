@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -43,6 +44,34 @@ ImU32 packed(picture::Color color) { return IM_COL32(color.red, color.green, col
 // Points per polyline call: ImGui indexes a call's vertices with 16 bits, so a long line goes
 // out in pieces that share their end points.
 constexpr std::size_t polyline_piece = 1024;
+
+// The world map of a picture whose top-left corner is at `origin`: its sea, its coasts, the
+// zone's box filled faintly and outlined. `buffer` is scratch room for the coasts' points.
+void draw_inset(ImDrawList* draw, const picture::ZonePicture& zone, ImVec2 origin, std::vector<ImVec2>& buffer) {
+  const picture::WorldInset& inset = *zone.inset;
+  const picture::Palette& colors = zone.palette;
+  const auto at = [origin](picture::Point p) { return ImVec2(origin.x + p.x, origin.y + p.y); };
+  draw->AddRectFilled(at(inset.frame.min), at(inset.frame.max), packed(colors.inset_sea));
+  buffer.clear();
+  for (const picture::Point& p : inset.land) buffer.push_back(at(p));
+  for (std::size_t r = 0; r < inset.coast_starts.size(); ++r) {
+    const std::size_t begin = inset.coast_starts[r];
+    const std::size_t end = r + 1 < inset.coast_starts.size() ? inset.coast_starts[r + 1] : buffer.size();
+    for (std::size_t start = begin; start + 1 < end; start += polyline_piece - 1) {
+      const std::size_t count = std::min(polyline_piece, end - start);
+      draw->AddPolyline(&buffer[start], static_cast<int>(count), packed(colors.inset_land), ImDrawFlags_None,
+                        zone.line_width);
+    }
+  }
+  picture::Color fill = colors.inset_mark;
+  fill.alpha = picture::inset_mark_fill_alpha;
+  // On whole pixels, so that the mark's few pixels stay crisp.
+  const auto pixel = [&at](picture::Point p) { return at({std::round(p.x), std::round(p.y)}); };
+  for (const picture::Rect& mark : inset.zone_marks) {
+    draw->AddRectFilled(pixel(mark.min), pixel(mark.max), packed(fill));
+    draw->AddRect(pixel(mark.min), pixel(mark.max), packed(colors.inset_mark), 0.0f, 0, zone.line_width);
+  }
+}
 
 }  // namespace
 
@@ -132,6 +161,8 @@ void ImGuiUi::picture(const picture::ZonePicture& zone) {
         draw->AddRectFilled(ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), packed(colors.dot));
     }
   }
+
+  if (zone.inset) draw_inset(draw, zone, origin, line_buffer_);
 
   // The body font, drawn at the labels' smaller size.
   for (const picture::Label& label : zone.labels) {

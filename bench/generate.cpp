@@ -1,6 +1,6 @@
 // Writes a realistic input of at least a given size for the benchmarks, the same bytes for the
 // same seed on every run: KML polygons (a plain shape, and the shape Google Earth saves),
-// "lon,lat" text lines, XML zones or a GPX track. Prints the number of
+// "lon,lat" text lines, XML zones, a GPX track or a GeoJSON FeatureCollection of polygons. Prints the number of
 // points written, which the harness turns into points per second.
 #include <cstdint>
 #include <cstdio>
@@ -277,11 +277,71 @@ std::uint64_t write_gpx(Output& out, Random& random, std::uint64_t target) {
   return points;
 }
 
+// A FeatureCollection of many polygons as GIS programs write it: a feature a line, rings of
+// 20 to 300 positions, now and then a hole or a MultiPolygon. Its only numbers are the
+// positions' longitudes and latitudes, so that the floors read the same numbers as we do.
+void append_geojson_ring(Output& out, Random& random, Walker& walker, std::uint64_t& points) {
+  out.text += '[';
+  walker.restart(random);
+  const Walker first = walker;
+  const std::int64_t positions = random.between(20, 300);
+  const bool seven = random.one_in(2);
+  for (std::int64_t i = 0; i < positions; ++i) {
+    const Walker& at = i + 1 == positions ? first : walker;  // rings close on their first position
+    if (i != 0) out.text += ',';
+    out.text += '[';
+    append_degrees(out.text, at.lon, seven);
+    out.text += ',';
+    append_degrees(out.text, at.lat, seven);
+    out.text += ']';
+    walker.step(random);
+  }
+  points += static_cast<std::uint64_t>(positions);
+  out.text += ']';
+}
+
+void append_geojson_polygon(Output& out, Random& random, Walker& walker, std::uint64_t& points) {
+  out.text += '[';
+  append_geojson_ring(out, random, walker, points);
+  for (std::int64_t hole = random.one_in(5) ? random.between(1, 2) : 0; hole > 0; --hole) {
+    out.text += ',';
+    append_geojson_ring(out, random, walker, points);
+  }
+  out.text += ']';
+}
+
+std::uint64_t write_geojson(Output& out, Random& random, std::uint64_t target) {
+  out.text += "{\"type\":\"FeatureCollection\",\"name\":\"Зоны обследования\",\"features\":[\n";
+  std::uint64_t points = 0;
+  Walker walker;
+  for (bool first = true; out.size() < target; first = false) {
+    const char* word = place_words[random.next() % std::size(place_words)];
+    if (!first) out.text += ",\n";
+    out.text += "{\"type\":\"Feature\",\"properties\":{\"name\":\"" + std::string(word) +
+                " участок\",\"note\":\"граница уточнена\"},\"geometry\":";
+    if (random.one_in(6)) {
+      out.text += "{\"type\":\"MultiPolygon\",\"coordinates\":[";
+      for (std::int64_t polygon = random.between(2, 3); polygon > 0; --polygon) {
+        append_geojson_polygon(out, random, walker, points);
+        if (polygon != 1) out.text += ',';
+      }
+      out.text += "]}}";
+    } else {
+      out.text += "{\"type\":\"Polygon\",\"coordinates\":";
+      append_geojson_polygon(out, random, walker, points);
+      out.text += "}}";
+    }
+    out.flush_if_full();
+  }
+  out.text += "\n]}\n";
+  return points;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s kml|kml-earth|txt|xml|gpx SIZE_BYTES SEED OUTPUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kml|kml-earth|txt|xml|gpx|geojson SIZE_BYTES SEED OUTPUT\n", argv[0]);
     return 2;
   }
   const std::string_view format = argv[1];
@@ -304,6 +364,8 @@ int main(int argc, char** argv) {
     points = write_xml(out, random, target);
   } else if (format == "gpx") {
     points = write_gpx(out, random, target);
+  } else if (format == "geojson") {
+    points = write_geojson(out, random, target);
   } else {
     std::fprintf(stderr, "unknown format '%s'\n", argv[1]);
     return 2;

@@ -124,8 +124,9 @@ std::string account_text(const ConversionSummary& summary) {
   }
   if (summary.point_count != 0) {
     const RecordRange& r = account.range;
+    // The longitudes from west to east: across the 180th meridian the first is the greater.
     text += "широта от " + degrees_text(r.min_latitude) + " до " + degrees_text(r.max_latitude) + ", долгота от " +
-            degrees_text(r.min_longitude) + " до " + degrees_text(r.max_longitude) + "\n";
+            degrees_text(r.west_longitude) + " до " + degrees_text(r.east_longitude) + "\n";
   }
   return text + warning_lines(account);
 }
@@ -178,7 +179,7 @@ std::string account_json(const ConversionSummary& summary) {
     json += "null";
   } else {
     json += "{\"min_latitude\":" + degrees_text(r.min_latitude) + ",\"max_latitude\":" + degrees_text(r.max_latitude) +
-            ",\"min_longitude\":" + degrees_text(r.min_longitude) + ",\"max_longitude\":" + degrees_text(r.max_longitude) +
+            ",\"west_longitude\":" + degrees_text(r.west_longitude) + ",\"east_longitude\":" + degrees_text(r.east_longitude) +
             ",\"beyond\":" + std::to_string(r.beyond) + "}";
   }
   json += ",\"warnings\":[";

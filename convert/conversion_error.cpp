@@ -96,6 +96,25 @@ ConversionError ConversionError::from_archive(const zip::ArchiveError& error) {
   return ConversionError(Kind::kmz_not_zip_or_damaged);
 }
 
+ConversionError ConversionError::from_json(const JsonError& error) {
+  if (error.is_io()) return from_os(error.os_error);
+  ConversionError failure(Kind::json);
+  failure.json_ = error;
+  return failure;
+}
+
+ConversionError ConversionError::geojson_crs(std::string name) {
+  ConversionError failure(Kind::geojson_crs);
+  failure.crs_ = std::move(name);
+  return failure;
+}
+
+ConversionError ConversionError::geojson_nesting(std::uint64_t line) {
+  ConversionError failure(Kind::geojson_nesting);
+  failure.json_.line = line;
+  return failure;
+}
+
 ConversionError ConversionError::from_records(const RecordFileError& error) {
   switch (error.kind) {
     case RecordFileError::Kind::os: return from_os(error.os);
@@ -122,6 +141,12 @@ std::string ConversionError::display_text() const {
     case Kind::kmz_encrypted: return "файл KML в архиве KMZ зашифрован";
     case Kind::kmz_unsupported_method: return "файл KML в архиве KMZ сжат неподдерживаемым способом";
     case Kind::kmz_no_kml: return "в архиве KMZ нет файла KML";
+    case Kind::json: return json_error_text(json_);
+    case Kind::geojson_crs:
+      return "система координат " + (crs_.empty() ? std::string("без имени") : "«" + crs_ + "»") +
+             " не поддерживается: нужна WGS 84 (долгота, широта)";
+    case Kind::geojson_nesting:
+      return "строка " + std::to_string(json_.line) + ": коллекции геометрий вложены глубже 64 уровней";
   }
   return "файл не является архивом KMZ или повреждён";
 }
@@ -150,6 +175,41 @@ std::string xml_error_text(const XmlError& error) {
     case XmlErrorKind::utf16_odd_byte: return "неверный UTF-16: последний символ оборван (нечётное число байт)";
   }
   return "unknown XML error";
+}
+
+namespace {
+
+std::string json_reason(const JsonError& error) {
+  std::string byte;
+  if (error.byte >= 0x21 && error.byte < 0x7F) {
+    byte = "«" + std::string(1, static_cast<char>(error.byte)) + "»";
+  } else {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    byte = std::string("байт 0x") + digits[error.byte >> 4] + digits[error.byte & 0xF];
+  }
+  switch (error.kind) {
+    case JsonErrorKind::io: return "ошибка чтения: " + os_error_text(error.os_error);
+    case JsonErrorKind::utf16_unpaired_surrogate: return "неверный UTF-16: суррогат " + hex_unit(error.code_unit) + " без пары";
+    case JsonErrorKind::utf16_odd_byte: return "неверный UTF-16: последний символ оборван (нечётное число байт)";
+    case JsonErrorKind::unexpected_character: return "неожиданный символ " + byte;
+    case JsonErrorKind::unexpected_end: return "файл оборван посреди значения";
+    case JsonErrorKind::bad_escape: return "неверная escape-последовательность в строке";
+    case JsonErrorKind::lone_surrogate_escape: return "\\u" + hex_unit(error.code_unit) + ": половина суррогатной пары без второй";
+    case JsonErrorKind::control_character: return "управляющий символ в строке (" + byte + ")";
+    case JsonErrorKind::invalid_utf8: return "неверный UTF-8 в строке (" + byte + ")";
+    case JsonErrorKind::bad_number: return "неверное число";
+    case JsonErrorKind::too_deep: return "массивы и объекты вложены глубже 10000 уровней";
+    case JsonErrorKind::trailing_text: return "лишний текст после документа";
+    case JsonErrorKind::empty: return "файл пуст";
+  }
+  return "неизвестная ошибка";
+}
+
+}  // namespace
+
+std::string json_error_text(const JsonError& error) {
+  return "JSON: строка " + std::to_string(error.line) + ", столбец " + std::to_string(error.column) + ": " +
+         json_reason(error);
 }
 
 std::string unescape_error_text(const UnescapeError& error) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "convert/json/json_error.h"
 #include "convert/number/parse_decimal.h"
 #include "convert/platform/file.h"
 #include "convert/records/record_file_error.h"
@@ -36,6 +37,9 @@ class ConversionError {
     kmz_encrypted,
     kmz_unsupported_method,
     kmz_no_kml,
+    json,                    // GeoJSON that is not well-formed JSON: its line, column and why
+    geojson_crs,             // a GeoJSON crs other than WGS 84 in longitude, latitude order
+    geojson_nesting,         // GeometryCollections nested deeper than the reader follows
   };
 
   static ConversionError from_os(platform::OsError error);
@@ -48,6 +52,11 @@ class ConversionError {
   static ConversionError from_unescape(UnescapeError error);
   // A failed read of the file is the system's error; the others are the kmz_ kinds.
   static ConversionError from_archive(const zip::ArchiveError& error);
+  // A failed read of the file is the system's error (os); the others are json.
+  static ConversionError from_json(const JsonError& error);
+  // The crs's name as the file gives it ("" when it gives none).
+  static ConversionError geojson_crs(std::string name);
+  static ConversionError geojson_nesting(std::uint64_t line);
   // Writing or reading back "CE0001.INT": os, write_zero or torn_size.
   static ConversionError from_records(const RecordFileError& error);
 
@@ -70,6 +79,8 @@ class ConversionError {
   std::uint64_t size_ = 0;    // torn_size
   XmlError xml_{};            // xml, xml_io
   UnescapeError unescape_{};  // unescape
+  JsonError json_{};          // json; geojson_nesting: its line
+  std::string crs_;           // geojson_crs
   std::uint64_t line_ = 0;
 };
 
@@ -79,6 +90,9 @@ std::string os_error_text(platform::OsError error);
 // The pull reader's own text for its error, e.g. "Expecting </a> found </b>" (a failed read:
 // "I/O error: " and os_error_text).
 std::string xml_error_text(const XmlError& error);
+
+// The JSON reader's text for its error, e.g. "JSON: строка 3, столбец 7: неожиданный символ «}»".
+std::string json_error_text(const JsonError& error);
 
 // The unescape's own text for its error, e.g. "Malformed UTF-8 input: invalid utf-8 sequence
 // of 1 bytes from index 5".

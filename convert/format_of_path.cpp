@@ -17,8 +17,10 @@ std::string_view extension_of(std::string_view path) {
 const InputFormat* format_of_path(std::string_view path) {
   const std::string_view extension = extension_of(path);
   if (extension.empty()) return nullptr;
-  for (const InputFormat* format : input_formats)
+  for (const InputFormat* format : input_formats) {
     if (equals_ignoring_ascii_case(extension, format->extension)) return format;
+    if (!format->other_extension.empty() && equals_ignoring_ascii_case(extension, format->other_extension)) return format;
+  }
   return nullptr;
 }
 

@@ -18,8 +18,11 @@
 
 namespace quorvela::fuzz {
 
-// Which reader kept the account: each fills only its own fields.
-enum class AccountForm { kml, txt, zones };
+// Which reader kept the account: each fills only its own fields. GeoJSON keeps parts and
+// rejected tuples as KML does.
+enum class AccountForm { kml, txt, zones, geojson };
+
+inline bool has_parts(AccountForm form) { return form == AccountForm::kml || form == AccountForm::geojson; }
 
 inline std::int32_t le32_at(std::string_view bytes, std::size_t at) {
   std::uint32_t bits = 0;
@@ -28,26 +31,28 @@ inline std::int32_t le32_at(std::string_view bytes, std::size_t at) {
 }
 
 // The range by a plain loop over the records (latitude then longitude, 32-bit little-endian
-// each): the real one takes two records a vector, this one a record at a time.
+// each): the real one takes two records a vector, this one a record at a time, and weighs a box
+// across the 180th meridian from the extremes of every record, wide or not.
 inline RecordRange plain_range(std::string_view records) {
   RecordRange range;
+  LongitudeExtremes e;
   for (std::size_t at = 0; at + 8 <= records.size(); at += 8) {
     const std::int32_t lat = le32_at(records, at);
     const std::int32_t lon = le32_at(records, at + 4);
-    if (at == 0) {
-      range.min_latitude = range.max_latitude = lat;
-      range.min_longitude = range.max_longitude = lon;
-    }
+    if (at == 0) range.min_latitude = range.max_latitude = lat;
     range.min_latitude = std::min(range.min_latitude, lat);
     range.max_latitude = std::max(range.max_latitude, lat);
-    range.min_longitude = std::min(range.min_longitude, lon);
-    range.max_longitude = std::max(range.max_longitude, lon);
+    e.add(lon, at == 0);
     if (lat < -90'000'000 || lat > 90'000'000 || lon < -180'000'000 || lon > 180'000'000) {
       ++range.beyond;
       // Swapped, the longitude is the latitude.
       if (lon >= -90'000'000 && lon <= 90'000'000 && lat >= -180'000'000 && lat <= 180'000'000) ++range.swappable;
     }
   }
+  const bool within = e.least >= -180'000'000 && e.greatest <= 180'000'000;
+  const LongitudeBox box = within ? longitude_box(e) : LongitudeBox{e.least, e.greatest};
+  range.west_longitude = box.west;
+  range.east_longitude = box.east;
   return range;
 }
 
@@ -89,7 +94,7 @@ inline bool is_name_capped_of(std::string_view name, std::string_view full) {
 
 inline std::string text_of(const RecordRange& r) {
   return std::to_string(r.min_latitude) + ".." + std::to_string(r.max_latitude) + " x " +
-         std::to_string(r.min_longitude) + ".." + std::to_string(r.max_longitude) + " beyond " +
+         std::to_string(r.west_longitude) + ".." + std::to_string(r.east_longitude) + " beyond " +
          std::to_string(r.beyond) + " swappable " + std::to_string(r.swappable);
 }
 
@@ -207,7 +212,7 @@ inline void check_kml_parts(const ConversionAccount& account, std::uint64_t reco
 // The passed-over items: the first few kept, in the order of their lines (several tuples or
 // zones may share a line; a TXT line is passed at most once), texts within the cap.
 inline void check_passed(const PassedItems& passed, AccountForm form) {
-  const ItemKind kind = form == AccountForm::kml ? ItemKind::tuple : form == AccountForm::txt ? ItemKind::line : ItemKind::zone;
+  const ItemKind kind = has_parts(form) ? ItemKind::tuple : form == AccountForm::txt ? ItemKind::line : ItemKind::zone;
   require(passed.kind == kind, "passed items of another kind than the form's");
   require(passed.first.size() == std::min<std::uint64_t>(passed.count, PassedItems::max_kept_items),
           "not the first items kept", std::to_string(passed.first.size()) + " of " + std::to_string(passed.count));
@@ -270,7 +275,7 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   const RecordRange plain = plain_range(records);
   if (account.range != plain) fail("the range differs from a plain loop over the records", text_of(account.range) + " / " + text_of(plain));
 
-  if (form == AccountForm::kml) {
+  if (has_parts(form)) {
     check_kml_parts(account, record_count);
   } else {
     require(rejected == 0, "rejected tuples counted outside KML", std::to_string(rejected));
@@ -283,8 +288,10 @@ inline void check_account(const ConversionAccount& account, std::string_view rec
   for (const PassedItem& item : account.passed.first) {
     // A coordinates text is checked to be UTF-8 before it is split, so its tuples are whole.
     if (form == AccountForm::kml || input_utf8) require(is_valid_utf8(item.text), "a passed item's text is not UTF-8", item.text);
+    // A JSON document that reads is UTF-8, or UTF-16 read through its UTF-8 form.
+    if (form == AccountForm::geojson) require(is_valid_utf8(item.text), "a passed position's text is not UTF-8", item.text);
   }
-  if (input_utf8) {
+  if (input_utf8 || form == AccountForm::geojson) {
     for (const std::string& name : account.names) require(is_valid_utf8(name), "a name cut inside a character", name);
   }
 

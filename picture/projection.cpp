@@ -9,6 +9,8 @@ namespace {
 
 constexpr double micro = 1e-6;
 
+bool within_world(std::int32_t longitude) { return longitude >= -180'000'000 && longitude <= 180'000'000; }
+
 }  // namespace
 
 double longitude_stretch(double mid_latitude) {
@@ -17,10 +19,13 @@ double longitude_stretch(double mid_latitude) {
 }
 
 Projection::Projection(const RecordRange& box, const Rect& area)
-    : west_(box.min_longitude * micro), north_(box.max_latitude * micro) {
+    : west_(box.west_longitude * micro),
+      north_(box.max_latitude * micro),
+      lon_span_(static_cast<double>(box.longitude_span()) * micro),
+      wraps_(within_world(box.west_longitude) && within_world(box.east_longitude)) {
   // Widened to double before subtracting: the spans of int32 values overflow int32.
   const double lat_span = (static_cast<double>(box.max_latitude) - box.min_latitude) * micro;
-  const double lon_span = (static_cast<double>(box.max_longitude) - box.min_longitude) * micro;
+  const double lon_span = lon_span_;
   stretch_ = longitude_stretch((static_cast<double>(box.max_latitude) + box.min_latitude) * 0.5 * micro);
   const double area_width = std::max(0.0, static_cast<double>(area.width()));
   const double area_height = std::max(0.0, static_cast<double>(area.height()));
@@ -41,7 +46,12 @@ Projection::Projection(const RecordRange& box, const Rect& area)
 }
 
 Point Projection::place(PointRecord record) const {
-  const double x = left_ + (record.longitude * micro - west_) * stretch_ * pixels_per_degree_;
+  // East of the box's west edge, once round the world more or less where that brings the
+  // longitude into a box within the world: past the 180th meridian, or -180° as 180°.
+  double east = record.longitude * micro - west_;
+  if (wraps_ && east < 0 && east + 360 <= lon_span_) east += 360;
+  if (wraps_ && east > lon_span_ && east - 360 >= 0) east -= 360;
+  const double x = left_ + east * stretch_ * pixels_per_degree_;
   const double y = top_ + (north_ - record.latitude * micro) * pixels_per_degree_;
   return {static_cast<float>(x), static_cast<float>(y)};
 }

@@ -1,6 +1,8 @@
 // Where a record lands in a box: an equirectangular projection in which a degree of longitude
 // counts cos(mid-latitude) of a degree of latitude, scaled so the zone's bounding box fits the
-// box and centred in it. Longitudes are taken as they are: a zone across ±180 is not wrapped.
+// box and centred in it. The box runs east from its west longitude, across the 180th meridian
+// where it crosses it, and the longitudes run on continuously there: 179.5° and -179.5° are a
+// degree apart, not 359.
 #pragma once
 
 #include "convert/records/point_record.h"
@@ -31,6 +33,8 @@ class Projection {
  private:
   double west_;
   double north_;
+  double lon_span_;  // of the box, in degrees
+  bool wraps_;       // whether the box lies within ±180°, where longitudes go round the world
   double stretch_;
   double pixels_per_degree_;
   double left_;

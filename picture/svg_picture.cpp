@@ -131,6 +131,48 @@ void append_markers(std::string& out, const ZonePicture& picture) {
   out += " d=\"" + d + "\"/>\n";
 }
 
+void append_rect(std::string& out, const Rect& r) {
+  out += "<rect";
+  append_attribute(out, "x", r.min.x);
+  append_attribute(out, "y", r.min.y);
+  append_attribute(out, "width", r.width());
+  append_attribute(out, "height", r.height());
+}
+
+// The world map: its sea, its coasts as one path of rings, the zone's box over them.
+void append_inset(std::string& out, const ZonePicture& picture) {
+  const WorldInset& inset = *picture.inset;
+  const Palette& colors = picture.palette;
+  append_rect(out, inset.frame);
+  append_color(out, "fill", colors.inset_sea);
+  out += "/>\n";
+
+  std::string d;
+  for (std::size_t r = 0; r < inset.coast_starts.size(); ++r) {
+    const std::size_t begin = inset.coast_starts[r];
+    const std::size_t end = r + 1 < inset.coast_starts.size() ? inset.coast_starts[r + 1] : inset.land.size();
+    if (end - begin < 2) continue;
+    for (std::size_t i = begin; i < end; ++i) {
+      d += i == begin ? 'M' : 'L';
+      append_number(d, inset.land[i].x);
+      d += ' ';
+      append_number(d, inset.land[i].y);
+    }
+  }
+  out += "<path fill=\"none\"";
+  append_color(out, "stroke", colors.inset_land);
+  append_attribute(out, "stroke-width", picture.line_width);
+  out += " stroke-linejoin=\"round\" d=\"" + d + "\"/>\n";
+
+  for (const Rect& mark : inset.zone_marks) {
+    append_rect(out, mark);
+    append_color(out, "fill", {colors.inset_mark.red, colors.inset_mark.green, colors.inset_mark.blue, inset_mark_fill_alpha});
+    append_color(out, "stroke", colors.inset_mark);
+    append_attribute(out, "stroke-width", picture.line_width);
+    out += "/>\n";
+  }
+}
+
 }  // namespace
 
 std::string svg_document(const ZonePicture& picture) {
@@ -170,6 +212,7 @@ std::string svg_document(const ZonePicture& picture) {
   }
   append_dots(out, picture);
   append_markers(out, picture);
+  if (picture.inset) append_inset(out, picture);
 
   for (const Label& label : picture.labels) {
     out += "<text";

@@ -1,9 +1,9 @@
 #include "picture/zone_picture.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
+#include <limits>
 
 #include "convert/number/degrees_text.h"
 #include "picture/pixel_decimation.h"
@@ -63,22 +63,69 @@ class PathSplit {
 };
 
 // The range of records in memory. A record's two int32 are its file bytes on a little-endian
-// host, so the records' box is taken where they lie; elsewhere they are stored a stretch at a time.
+// host, so the records' box is taken where they lie; elsewhere they are copied as file bytes.
 RecordRange range_of(std::span<const PointRecord> records) {
   if constexpr (std::endian::native == std::endian::little && sizeof(PointRecord) == PointRecord::size) {
     return range_of_records(std::as_bytes(records));
   } else {
-    constexpr std::size_t stretch = 1024;
-    std::array<std::byte, stretch * PointRecord::size> bytes;
-    RecordRangeTally tally;
-    for (std::size_t first = 0; first < records.size(); first += stretch) {
-      const std::span<const PointRecord> part = records.subspan(first, std::min(stretch, records.size() - first));
-      for (std::size_t i = 0; i < part.size(); ++i)
-        encode_record(bytes.data() + i * PointRecord::size, part[i].latitude, part[i].longitude);
-      tally.add(std::span(bytes).first(part.size() * PointRecord::size));
-    }
-    return tally.range();
+    std::vector<std::byte> bytes(records.size() * PointRecord::size);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      encode_record(bytes.data() + i * PointRecord::size, records[i].latitude, records[i].longitude);
+    return range_of_records(bytes);
   }
+}
+
+// Where a label's text lies, from the width a digit of the window's font takes (its corner
+// texts are digits, points and commas): enough to keep the map off it.
+constexpr float label_advance_per_size = 0.64f;
+
+Rect label_extent(const Label& label, float size) {
+  const float width = static_cast<float>(label.text.size()) * size * label_advance_per_size;
+  float left = label.at.x;
+  if (label.align == Align::center) left -= width / 2;
+  if (label.align == Align::right) left -= width;
+  return {{left, label.at.y}, {left + width, label.at.y + size}};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// How much of the picture a map in `frame` would hide: a corner text outweighs any number of
+// the zone's points, then the points under it count.
+std::uint64_t hidden_under(const ZonePicture& picture, const Rect& frame) {
+  std::uint64_t hidden = 0;
+  for (const Label& label : picture.labels) {
+    if (overlap(label_extent(label, picture.label_size), frame)) hidden += std::uint64_t{1} << 32;
+  }
+  const float reach = std::max(picture.dot_size, picture.marker_size) / 2;
+  const Rect covered{{frame.min.x - reach, frame.min.y - reach}, {frame.max.x + reach, frame.max.y + reach}};
+  for (const Point& p : picture.line) {
+    if (p.x >= covered.min.x && p.x <= covered.max.x && p.y >= covered.min.y && p.y <= covered.max.y) ++hidden;
+  }
+  return hidden;
+}
+
+// The world map in the corner where it hides the least; of corners alike, the first of
+// top right, bottom left, bottom right and top left (the texts sit at the other two mostly).
+void add_world_inset(ZonePicture& picture, const Layout& layout, float scale) {
+  const float width = layout.inset_width * scale;
+  const float height = layout.inset_height * scale;
+  if (!(width > 0 && height > 0) || width > picture.width || height > picture.height || !picture.range) return;
+  const float right = picture.width - width;
+  const float bottom = picture.height - height;
+  const Point corners[] = {{right, 0}, {0, bottom}, {right, bottom}, {0, 0}};
+  Rect best{};
+  std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+  for (const Point& corner : corners) {
+    const Rect frame{corner, {corner.x + width, corner.y + height}};
+    const std::uint64_t hidden = hidden_under(picture, frame);
+    if (hidden < least) {
+      least = hidden;
+      best = frame;
+    }
+  }
+  picture.inset = build_world_inset(*picture.range, best, layout.inset_mark * scale);
 }
 
 }  // namespace
@@ -124,8 +171,8 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, const Recor
   const float band = picture.label_size * label_band_per_size;
   // and half a dot in from the sides so no dot is cut off (half a marker with Points to draw).
   const bool has_markers = std::ranges::any_of(parts, [](const RecordPart& p) { return p.shape == PartShape::point; });
-  const float inset = (has_markers ? picture.marker_size : picture.dot_size) / 2;
-  const Rect area{{inset, band + inset}, {picture.width - inset, picture.height - band - inset}};
+  const float edge = (has_markers ? picture.marker_size : picture.dot_size) / 2;
+  const Rect area{{edge, band + edge}, {picture.width - edge, picture.height - band - edge}};
   picture.range = range;
   if (!(area.width() > 0 && area.height() > 0)) return picture;  // no room to draw in
   const Projection projection(range, area);
@@ -145,11 +192,12 @@ ZonePicture build_zone_picture(std::span<const PointRecord> records, const Recor
   const Rect drawn = projection.drawn_bounds();
   picture.drawn_bounds = drawn;
   const float gap = picture.label_size * label_gap_per_size;
-  picture.labels.push_back({corner_text(range.max_latitude, range.min_longitude),
-                            {drawn.min.x, drawn.min.y - inset - gap - picture.label_size},
+  picture.labels.push_back({corner_text(range.max_latitude, range.west_longitude),
+                            {drawn.min.x, drawn.min.y - edge - gap - picture.label_size},
                             Align::left});
   picture.labels.push_back(
-      {corner_text(range.min_latitude, range.max_longitude), {drawn.max.x, drawn.max.y + inset + gap}, Align::right});
+      {corner_text(range.min_latitude, range.east_longitude), {drawn.max.x, drawn.max.y + edge + gap}, Align::right});
+  add_world_inset(picture, layout, scale);
   return picture;
 }
 

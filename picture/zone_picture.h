@@ -1,7 +1,8 @@
 // The picture of a zone: its records in order as a line with a dot at each point, in a box of a
 // given size; records that came in parts (a KML file's Placemarks) are drawn part by part, a
 // Point as a round marker and an inner boundary in a colour of its own, with the coordinates of the bounding box's north-west and south-east corners in
-// small text beside those corners. It is built once, at the resolution it is shown at, and
+// small text beside those corners, and a small map of the world with the zone's box marked in
+// the corner where it hides the least (picture/world_inset.h). It is built once, at the resolution it is shown at, and
 // thinned to the pixels it covers, so drawing it costs the same for ten points as for ten million.
 // The window and `quorvela-cli dump --as svg` both draw it.
 #pragma once
@@ -18,6 +19,7 @@
 #include "convert/records/record_range.h"
 #include "picture/geometry.h"
 #include "picture/projection.h"
+#include "picture/world_inset.h"
 
 namespace quorvela::picture {
 
@@ -32,10 +34,15 @@ struct Layout {
   std::size_t point_budget = 0;
   // Beyond cells of this many dots' sides the records are thinned as a scatter, without a line.
   float line_cell_limit_in_dots = 1;
+  // The world map in a corner (none without a width); the zone's box is marked on it at least
+  // inset_mark a side.
+  float inset_width = 0;
+  float inset_height = 0;
+  float inset_mark = 0;
 };
 
 // The window's preview and the SVG of the command line.
-inline constexpr Layout preview_layout{640, 260, 13, 4, 1, 8000, 1};
+inline constexpr Layout preview_layout{640, 260, 13, 4, 1, 8000, 1, 120, 60, 4};
 
 struct Palette {
   Color background;
@@ -45,14 +52,22 @@ struct Palette {
   Color label;
   Color inner_line;  // an inner boundary's line, apart from its outer one
   Color marker;      // the round marker of a Point
+  Color inset_sea;   // the world map's background
+  Color inset_land;  // its coasts
+  Color inset_mark;  // the zone's box on it
 
   friend bool operator==(const Palette&, const Palette&) = default;
 };
 
-// Neither clearly green nor clearly red, so nothing in the picture reads as a status colour.
+// Neither clearly green nor clearly red, so nothing in the picture reads as a status colour. The
+// map stays quiet but for the zone's mark, pale beside the dots' amber.
 inline constexpr Palette preview_palette{{26, 26, 30, 255},    {70, 70, 80, 255},    {90, 160, 255, 255},
                                          {255, 190, 60, 255},  {170, 170, 180, 255}, {205, 120, 255, 255},
-                                         {255, 120, 200, 255}};
+                                         {255, 120, 200, 255}, {36, 40, 52, 255},    {96, 104, 120, 255},
+                                         {255, 235, 150, 255}};
+
+// The zone's box on the world map is filled with its colour at this opacity, and outlined.
+inline constexpr std::uint8_t inset_mark_fill_alpha = 96;
 
 // A Point's marker is a filled circle this many dots' sides across.
 inline constexpr float marker_per_dot = 2.5f;
@@ -102,6 +117,7 @@ struct ZonePicture {
   // too much to thin as a line are shown by the cells they fall into.
   bool joined = true;
   std::vector<Label> labels;
+  std::optional<WorldInset> inset;  // drawn over the zone, under the texts
 
   friend bool operator==(const ZonePicture&, const ZonePicture&) = default;
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""A peer the way a GIS scripter would write it: lxml (or plain lines for text) to the same
-int32 latitude/longitude pairs, little-endian. Usage: lxml_pack.py kml|txt|xml|gpx INPUT OUTPUT"""
+"""A peer the way a GIS scripter would write it: lxml (plain lines for text, the json module for
+GeoJSON) to the same int32 latitude/longitude pairs, little-endian.
+Usage: lxml_pack.py kml|txt|xml|gpx|geojson INPUT OUTPUT"""
+import json
 import math
 import sys
 from array import array
@@ -72,10 +74,24 @@ def txt(path, out):
                 out.append(truncated(float(pieces[0])))
 
 
+def geojson(path, out):
+    # The generated collection holds only Polygons and MultiPolygons.
+    with open(path, encoding="utf-8") as source:
+        document = json.load(source)
+    for feature in document["features"]:
+        geometry = feature["geometry"]
+        polygons = geometry["coordinates"] if geometry["type"] == "MultiPolygon" else [geometry["coordinates"]]
+        for polygon in polygons:
+            for ring in polygon:
+                for position in ring:
+                    out.append(rounded(position[1]))
+                    out.append(rounded(position[0]))
+
+
 def main():
     form, source, target = sys.argv[1:4]
     out = array("i")
-    {"kml": kml, "txt": txt, "xml": xml, "gpx": gpx}[form](source, out)
+    {"kml": kml, "txt": txt, "xml": xml, "gpx": gpx, "geojson": geojson}[form](source, out)
     if sys.byteorder != "little":
         out.byteswap()
     with open(target, "wb") as output:

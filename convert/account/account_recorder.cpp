@@ -56,6 +56,13 @@ void AccountRecorder::track_begins(std::uint64_t line, bool in_placemark) {
   track_name_awaited_ = in_placemark && account_.kml.tracks.text.empty();
 }
 
+void AccountRecorder::unknown_type(std::string_view type, std::uint64_t line) {
+  UnknownTypes& unknown = account_.unknown_types;
+  if (unknown.count++ != 0) return;
+  unknown.first_type = capped_text(type);
+  unknown.first_line = line;
+}
+
 CollectedResult read_with_account(InputReader read, ByteSource& source, std::uint64_t input_size) {
   AccountRecorder recorder;
   return collected(read(source, recorder, input_size), recorder);

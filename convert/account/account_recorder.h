@@ -47,6 +47,8 @@ class AccountRecorder final : public ReadingSink {
     if (account_.stop) account_.stop->read_on_to_line = line;
   }
 
+  void unknown_type(std::string_view type, std::uint64_t line) override;
+
   ConversionAccount take() { return std::move(account_); }
 
  private:

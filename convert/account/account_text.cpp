@@ -172,6 +172,13 @@ std::string rejected_warning(const PassedItems& passed, const FirstNoted& space_
   return text;
 }
 
+// "пропущено объектов неизвестного типа: 2 (первый: «Topology», строка 3)"
+std::string unknown_types_warning(const UnknownTypes& unknown) {
+  const std::string first = unknown.first_type.empty() ? "без типа" : "«" + one_line(unknown.first_type) + "»";
+  return "пропущено объектов неизвестного типа: " + std::to_string(unknown.count) + " (первый: " + first +
+         ", строка " + std::to_string(unknown.first_line) + ")";
+}
+
 constexpr std::array<std::string_view, part_shape_count> shape_words{
     "точка", "линия", "внешний контур", "внутренний контур", "другое"};
 
@@ -272,6 +279,7 @@ std::vector<std::string> account_warnings(const ConversionAccount& account) {
   if (account.stop) warnings.push_back(stop_warning(*account.stop));
   if (account.range.beyond != 0) warnings.push_back(range_warning(account.range.beyond) + swapped_hint(account.range));
   if (account.other_documents.count != 0) warnings.push_back(other_documents_warning(account.other_documents));
+  if (account.unknown_types.count != 0) warnings.push_back(unknown_types_warning(account.unknown_types));
   if (account.kml.track_points != 0) warnings.push_back(tracks_warning(account.kml));
   if (account.kml.links.count != 0) warnings.push_back(links_warning(account.kml.links));
   if (account.kml.texts_elsewhere.count != 0) warnings.push_back(texts_elsewhere_warning(account.kml.texts_elsewhere));

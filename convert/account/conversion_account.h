@@ -125,6 +125,15 @@ struct KmlUnread {
   friend bool operator==(const KmlUnread&, const KmlUnread&) = default;
 };
 
+// GeoJSON objects of a type the reader does not know: how many, and the first one.
+struct UnknownTypes {
+  std::uint64_t count = 0;
+  std::string first_type;  // capped; "" when it had no type
+  std::uint64_t first_line = 0;
+
+  friend bool operator==(const UnknownTypes&, const UnknownTypes&) = default;
+};
+
 struct ConversionAccount {
   static constexpr std::size_t max_kept_parts = 4096;
 
@@ -140,6 +149,7 @@ struct ConversionAccount {
   std::optional<ReadingStop> stop; // XML zones: the malformation reading ended at
   OtherDocuments other_documents;  // KMZ
   LostZones lost_in_markup;        // XML zones
+  UnknownTypes unknown_types;      // GeoJSON: objects passed over for their type
   RecordRange range;
   std::uint64_t records = 0;       // the records the reading gave
   KmlUnread kml;

@@ -83,6 +83,10 @@ class ReadingSink {
     if (count_lost_zones(count)) first_lost_zone_at(first_line_of());
   }
 
+  // GeoJSON: an object whose type the reader does not know ("" when it has none), on `line`,
+  // gave nothing.
+  virtual void unknown_type(std::string_view type, std::uint64_t line) = 0;
+
  protected:
   ~ReadingSink() = default;
 

@@ -26,7 +26,7 @@ void PointBuffer::reach_limit() {
 RecordRange PointBuffer::range() const {
   RecordRangeTally tally = tally_;
   tally.add(std::span<const std::byte>(begin_ + tallied_, size_ - tallied_));
-  return tally.range();
+  return tally.range(bytes());
 }
 
 void PointBuffer::take(PointBuffer& other) noexcept {
@@ -93,6 +93,20 @@ void PointBuffer::resize_block(std::size_t new_capacity) {
   data_.reset(static_cast<std::byte*>(bigger));
   begin_ = data_.get() + offset;
   capacity_ = new_capacity;
+  set_limit();
+}
+
+PointBuffer::Mark PointBuffer::mark() {
+  tally_.add(std::span<const std::byte>(begin_ + tallied_, size_ - tallied_));
+  tallied_ = size_;
+  set_limit();
+  return Mark{size_, tally_};
+}
+
+void PointBuffer::rewind_to(const Mark& mark) {
+  size_ = mark.size;
+  tallied_ = mark.size;
+  tally_ = mark.tally;
   set_limit();
 }
 

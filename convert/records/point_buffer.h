@@ -53,6 +53,18 @@ class PointBuffer {
   // Frees the memory; the buffer is empty afterwards.
   void release();
 
+  // Records kept on trial: the records appended after a mark can be taken back (rewind_to),
+  // the range then as it was at the mark. Their bytes stay readable through kept_record, below
+  // the count reached before the rewind, until new appends overwrite them; so a reader can
+  // rewrite them in place, keeping some, in their order.
+  struct Mark {
+    std::size_t size = 0;  // bytes
+    RecordRangeTally tally;
+  };
+  Mark mark();
+  void rewind_to(const Mark& mark);
+  PointRecord kept_record(std::size_t index) const { return decode_record(begin_ + index * PointRecord::size); }
+
  private:
   // The records since the last tally are taken into the range; when the block is full it
   // grows. Out of line: once a stretch.

@@ -1,4 +1,4 @@
-// End-to-end tests of `quorvela-cli convert`: for each input form, the window's status text on
+// End-to-end tests of `quorvela-cli convert`: for each input form (GeoJSON included), the window's status text on
 // success and failure, the bytes of "CE0001.INT", a previous file kept on failure, -C, and the
 // extension rule.
 #include <gtest/gtest.h>
@@ -95,6 +95,35 @@ TEST(ConvertXml, StatusTextAndBytes) {
        "(Expecting </a> found </b>)\n"},
       {"empty.xml", "", "Успешно: 0 точек записано, 0 байт -> CE0001.INT", "", "",
        "предупреждение: ни одной точки не записано: CE0001.INT пуст (в файле нет элементов Zone)\n"},
+  };
+  for (const ConvertCase& c : cases) expect_conversion(c);
+}
+
+TEST(ConvertGeoJson, StatusTextAndBytes) {
+  const ConvertCase cases[] = {
+      {"zone.geojson",
+       R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name":"Участок"},)"
+       R"("geometry":{"type":"Polygon","coordinates":[[[37.6,55.7],[37.7,55.7],[37.6],[37.6,55.7]]]}}]})",
+       "Успешно: 3 точек записано, 1 ошибок, 24 байт -> CE0001.INT", "",
+       file_of_records({{55700000, 37600000}, {55700000, 37700000}, {55700000, 37600000}}),
+       "предупреждение: отброшено координат: 1 (строка 1 «[37.6]»)\n"},
+      // .json is GeoJSON too; a position's height is not written.
+      {"line.json", R"({"type":"LineString","coordinates":[[30.5,60.25],[1,2,300]]})",
+       "Успешно: 2 точек записано, 0 ошибок, 16 байт -> CE0001.INT", "",
+       file_of_records({{60250000, 30500000}, {2000000, 1000000}})},
+      {"cut.geojson", R"({"type":"Point","coordinates":[1,2])", "",
+       "Ошибка: JSON: строка 1, столбец 36: файл оборван посреди значения", ""},
+      {"comma.geojson", R"({"type":"Point" "coordinates":[1,2]})", "",
+       "Ошибка: JSON: строка 1, столбец 17: неожиданный символ «\"»", ""},
+      {"empty.geojson", "", "", "Ошибка: JSON: строка 1, столбец 1: файл пуст", ""},
+      {"mercator.geojson",
+       R"({"type":"Point","crs":{"type":"name","properties":{"name":"EPSG:3857"}},"coordinates":[1,2]})", "",
+       "Ошибка: система координат «EPSG:3857» не поддерживается: нужна WGS 84 (долгота, широта)", ""},
+      {"topology.geojson",
+       R"({"type":"FeatureCollection","features":[{"type":"Topology","arcs":[]},)"
+       R"({"type":"Feature","geometry":{"type":"Point","coordinates":[1,2]}}]})",
+       "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT", "", file_of_records({{2000000, 1000000}}),
+       "предупреждение: пропущено объектов неизвестного типа: 1 (первый: «Topology», строка 1)\n"},
   };
   for (const ConvertCase& c : cases) expect_conversion(c);
 }
@@ -203,6 +232,7 @@ TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
   const std::string kml_out = "Успешно: 1 точек записано, 0 ошибок, 8 байт -> CE0001.INT\n";
   const std::string txt_out = "Успешно: 8 байт записано -> CE0001.INT\n";
   const std::string xml_out = "Успешно: 1 точек записано, 8 байт -> CE0001.INT\n";
+  const std::string geojson = R"({"type":"Point","coordinates":[30.5,60.25]})";
   const struct {
     std::vector<std::string> arguments;
     std::string input;
@@ -218,6 +248,10 @@ TEST(Convert, FormatFromTheExtensionInAnyCaseOrFromTheOption) {
       {{"convert", "--format=kml", "zone.xml"}, kml, kml_out},
       {{"convert", "--format", "kmz", "zone.zip"}, make_zip({{.name = "doc.kml", .content = kml}}), kml_out},
       {{"convert", "ZONE.KmZ"}, make_zip({{.name = "doc.kml", .content = kml}}), kml_out},
+      {{"convert", "ZONE.GEOJSON"}, geojson, kml_out},
+      {{"convert", "zone.Json"}, geojson, kml_out},
+      {{"convert", "--format", "geojson", "zone.txt"}, geojson, kml_out},
+      {{"convert", "--format=geojson", "no-extension"}, geojson, kml_out},
   };
   for (const auto& c : cases) {
     WorkingScratchDir dir;

@@ -32,16 +32,16 @@ TEST(Usage, ErrorsExitWithTwoAndTouchNothing) {
        "quorvela-cli: The following argument was not expected: --bogus\n" + convert_hint},
       {{"convert", "--format"}, "quorvela-cli: --format: 1 required FORMAT missing\n" + convert_hint},
       {{"convert", "--format", "pdf", "a.kml"},
-       "quorvela-cli: unknown format 'pdf'; use one of kml, kmz, txt, xml, gpx\n" + convert_hint},
+       "quorvela-cli: unknown format 'pdf'; use one of kml, kmz, txt, xml, geojson, gpx\n" + convert_hint},
       {{"convert", "zone.pdf"},
-       "quorvela-cli: cannot tell the format of 'zone.pdf' from its extension (.kml, .kmz, .txt, .xml, .gpx); "
-       "give --format kml|kmz|txt|xml|gpx\n" + convert_hint},
+       "quorvela-cli: cannot tell the format of 'zone.pdf' from its extension (.kml, .kmz, .txt, .xml, .geojson, .gpx); "
+       "give --format kml|kmz|txt|xml|geojson|gpx\n" + convert_hint},
       {{"convert", "zone"},
-       "quorvela-cli: cannot tell the format of 'zone' from its extension (.kml, .kmz, .txt, .xml, .gpx); "
-       "give --format kml|kmz|txt|xml|gpx\n" + convert_hint},
+       "quorvela-cli: cannot tell the format of 'zone' from its extension (.kml, .kmz, .txt, .xml, .geojson, .gpx); "
+       "give --format kml|kmz|txt|xml|geojson|gpx\n" + convert_hint},
       {{"convert", "dir.txt/zone"},
-       "quorvela-cli: cannot tell the format of 'dir.txt/zone' from its extension (.kml, .kmz, .txt, .xml, .gpx); "
-       "give --format kml|kmz|txt|xml|gpx\n" + convert_hint},
+       "quorvela-cli: cannot tell the format of 'dir.txt/zone' from its extension (.kml, .kmz, .txt, .xml, .geojson, .gpx); "
+       "give --format kml|kmz|txt|xml|geojson|gpx\n" + convert_hint},
       {{"convert", "-C", "nowhere", "zone.kml"},
        "quorvela-cli: no such directory: nowhere\n" + convert_hint},
       {{"convert", "-C", "CE0001.INT", "zone.kml"},

@@ -98,6 +98,20 @@ frozen_drag 0 --no-wait 1
 step "   and the window takes the next drop"
 dropped green "$txt_bytes" "$data/points.TXT"
 
+step "GeoJSON: a Feature converts, a malformed file turns the line red and keeps CE0001.INT"
+printf '%s\n' '{"type":"Feature","properties":{"name":"Зона"},' \
+  '"geometry":{"type":"LineString","coordinates":[[30.5,60.25],[-0.125,10.75,12]]}}' >"$data/zone.geojson"
+printf '%s\n' '{"type":"Feature","geometry":{"type":"Point","coordinates":[30.5,60.25]}' >"$data/broken.geojson"
+geojson_bytes="90 57 97 03 A0 64 D1 01 30 08 A4 00 B8 17 FE FF"
+step "   a .geojson file"
+dropped green "$geojson_bytes" "$data/zone.geojson"
+step "   a GeoJSON file cut short"
+dropped red "$geojson_bytes" "$data/broken.geojson"
+step "   a .json file, after an XML one so that its bytes show it converted"
+dropped green "$xml_bytes" "$data/zones.xml"
+cp "$data/zone.geojson" "$data/ZONE.JSON"
+dropped green "$geojson_bytes" "$data/ZONE.JSON"
+
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 app_pid=""

@@ -97,6 +97,7 @@ filter_columns >"$work/filter.kml"
 choose_file "$data/ZONE.KML"
 converted_to green "$kml_bytes"
 wait_for 20 preview_shown || fail "no picture of CE0001.INT under the status line"
+inset_shown || fail "no world map with the zone's box in the picture: $(inset_colours) (coast, mark pixels)"
 wait_for 20 contents_are quiet || fail "not one quiet line under the picture: $(contents_colours) (white, amber, amber lines)"
 no_note_in "$status_band" || fail "the note of what can be dropped stays after the first conversion: $(note_colours "$status_band")"
 

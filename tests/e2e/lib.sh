@@ -338,6 +338,22 @@ preview_dots() {
       END { print dots + 0 }'
 }
 preview_shown() { [ "$(preview_dots)" -gt 20 ]; }
+# The world map in the picture's corner ("COASTS MARK"): the pixels of its coasts' grey-blue
+# (96,104,120) and of the outline of the zone's box on it, pale yellow (255,235,150), also where
+# smoothing blends it with the sea: far more red than blue, told from the dots' amber by its blue.
+inset_colours() {
+  import -window "$capture" -crop "$preview_band" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' 'NR > 1 { r = $3; g = $4; b = $5
+      if (r >= 86 && r <= 106 && g >= 94 && g <= 114 && b >= 110 && b <= 130) coast++
+      if (r >= 180 && g >= 160 && b >= 100 && b <= 170 && r - b >= 60) mark++ }
+      END { print coast + 0, mark + 0 }'
+}
+# The map is drawn with the zone's box marked on it, at least its 4 points' outline.
+inset_shown() {
+  local coast mark
+  read -r coast mark < <(inset_colours)
+  [ "$coast" -gt 300 ] && [ "$mark" -ge 8 ]
+}
 preview_snapshot() { import -window "$capture" -crop "$preview_band" +repage -depth 8 "rgb:$1"; }
 
 # Under the picture: the white pixels of the quiet line, the amber pixels of the warnings and

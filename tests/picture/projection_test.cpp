@@ -1,6 +1,6 @@
 // Where records land: the fit of the bounding box into an area, the longitude stretch by the
 // mid-latitude and its limit near the poles, lines without width or height, a single point,
-// a zone across ±180 and the extremes of the stored range.
+// a zone across the 180th meridian and the extremes of the stored range.
 #include "picture/projection.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,9 @@ TEST(Projection, ALongitudeDegreeCountsCosOfTheMidLatitude) {
 
 TEST(Projection, NearThePoleTheStretchStopsAtItsLimit) {
   const double limit = std::cos(85.0 * std::numbers::pi / 180.0);
-  // 89..90° and 360° of longitude: wide by 360 * cos 85° = 31.4° against 1° of latitude.
-  const std::vector<PointRecord> cap = {at(90, -180), at(89, 180)};
+  // 89..90° and 360° of longitude: wide by 360 * cos 85° = 31.4° against 1° of latitude. The
+  // cap spans more than half the world besides -180° and 180°, so its box goes around it.
+  const std::vector<PointRecord> cap = {at(90, -180), at(89.5, -90), at(89.5, 0), at(89.5, 90), at(89, 180)};
   const Projection p(box_of(cap), Rect{{0, 0}, {1000, 1000}});
   const float width = 1000;
   const auto height = static_cast<float>(1000 / (360 * limit));
@@ -97,13 +98,31 @@ TEST(Projection, LinesWithoutWidthOrHeightAndASinglePoint) {
   expect_near(o.place(one[0]), {100, 50}, "single point");
 }
 
-TEST(Projection, AZoneAcrossTheAntimeridianIsDrawnAsItIs) {
-  // 179.5° and -179.5° are 1° apart on the globe, but drawn as stored: across the whole width.
+TEST(Projection, AZoneAcrossThe180thMeridianRunsOnAcrossIt) {
+  // 179.5° and -179.5° are 1° apart on the globe, and so drawn: the box runs east from 179.5°,
+  // with 180° and -180° in its middle.
   const std::vector<PointRecord> zone = {at(0, 179.5), at(0, -179.5)};
   const Projection p(box_of(zone), Rect{{0, 0}, {359, 100}});
-  expect_near(p.place(at(0, 179.5)), {359, 50}, "east");
-  expect_near(p.place(at(0, -179.5)), {0, 50}, "west");
-  expect_near(p.place(at(0, 0)), {179.5f, 50}, "middle");
+  expect_near(p.place(at(0, 179.5)), {0, 50}, "west");
+  expect_near(p.place(at(0, -179.5)), {359, 50}, "east");
+  expect_near(p.place(at(0, 180)), {179.5f, 50}, "180°");
+  expect_near(p.place(at(0, -180)), {179.5f, 50}, "-180°");
+  expect_near(p.place(at(0, 179.75)), {89.75f, 50}, "west of 180°");
+  expect_near(p.place(at(0, -179.75)), {269.25f, 50}, "east of 180°");
+
+  // A zone cut at the meridian, its edges written as 180° and -180°: the same box.
+  const std::vector<PointRecord> cut = {at(0, 179.5), at(0, 180), at(0, -180), at(0, -179.5)};
+  const Projection c(box_of(cut), Rect{{0, 0}, {100, 100}});
+  expect_near(c.place(at(0, 179.5)), {0, 50}, "cut: west");
+  expect_near(c.place(at(0, 180)), {50, 50}, "cut: 180°");
+  expect_near(c.place(at(0, -180)), {50, 50}, "cut: -180°");
+  expect_near(c.place(at(0, -179.5)), {100, 50}, "cut: east");
+
+  // Ending on the meridian from the west, written as -180°: drawn at the east edge.
+  const std::vector<PointRecord> east_end = {at(0, 170), at(0, 175), at(0, -180)};
+  const Projection e(box_of(east_end), Rect{{0, 0}, {100, 100}});
+  expect_near(e.place(at(0, 170)), {0, 50}, "ending at -180°: west");
+  expect_near(e.place(at(0, -180)), {100, 50}, "ending at -180°: as 180°, east");
 }
 
 TEST(Projection, TheExtremesOfTheStoredRangeStayInTheArea) {

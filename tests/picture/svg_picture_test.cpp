@@ -94,5 +94,43 @@ TEST(SvgPicture, EachPartIsItsOwnLineAPointIsAMarkerAnInnerBoundaryItsColour) {
   EXPECT_EQ(count_of(svg, "h2v2h-2z"), 7u) << svg;
 }
 
+TEST(SvgPicture, TheWorldMapItsCoastsAndTheZonesMark) {
+  // A hand-made map, so that the document can be read whole: its sea, one coast, one mark.
+  const std::vector<PointRecord> zone = {{1000000, -1000000}, {-1000000, 1000000}};
+  ZonePicture p = build_zone_picture(zone, small, 1);
+  p.inset = WorldInset{{{140, 0}, {200, 30}}, {{150, 10}, {160, 12.5f}, {150, 10}, {170, 20}}, {0, 3}, {{{168, 14}, {172, 18}}}};
+  const std::string svg = svg_document(p);
+  const std::string map =
+      "<rect x=\"140\" y=\"0\" width=\"60\" height=\"30\" fill=\"#242834\"/>\n"
+      "<path fill=\"none\" stroke=\"#606878\" stroke-width=\"1\" stroke-linejoin=\"round\" "
+      "d=\"M150 10L160 12.5L150 10\"/>\n"  // a line of one point is no line
+      "<rect x=\"168\" y=\"14\" width=\"4\" height=\"4\" fill=\"#ffeb96\" fill-opacity=\"0.38\" stroke=\"#ffeb96\" "
+      "stroke-width=\"1\"/>\n";
+  // Over the zone's dots, under its corner texts.
+  EXPECT_NE(svg.find("h2v2h-2z\"/>\n" + map + "<text"), std::string::npos) << svg;
+}
+
+TEST(SvgPicture, AChukotkaSquareIsASquareWithItsMarkInTwoPieces) {
+  const auto square = [](double west, double east) {
+    return std::vector<PointRecord>{{66'000'000, static_cast<std::int32_t>(west * 1e6)},
+                                    {66'000'000, static_cast<std::int32_t>(east * 1e6)},
+                                    {67'000'000, static_cast<std::int32_t>(east * 1e6)},
+                                    {67'000'000, static_cast<std::int32_t>(west * 1e6)},
+                                    {66'000'000, static_cast<std::int32_t>(west * 1e6)}};
+  };
+  const std::string chukotka = svg_document(build_zone_picture(square(179.5, -179.5), preview_layout, 1));
+  const std::string elsewhere = svg_document(build_zone_picture(square(30, 31), preview_layout, 1));
+  const auto polyline_of = [](const std::string& svg) {
+    const std::size_t at = svg.find("<polyline");
+    return svg.substr(at, svg.find('\n', at) - at);
+  };
+  ASSERT_NE(chukotka.find("<polyline"), std::string::npos);
+  EXPECT_EQ(polyline_of(chukotka), polyline_of(elsewhere));
+  EXPECT_EQ(count_of(chukotka, "fill-opacity=\"0.38\""), 2u) << chukotka;
+  EXPECT_EQ(count_of(elsewhere, "fill-opacity=\"0.38\""), 1u);
+  EXPECT_NE(chukotka.find(">67.000000, 179.500000</text>"), std::string::npos);
+  EXPECT_NE(chukotka.find(">66.000000, -179.500000</text>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvela::picture

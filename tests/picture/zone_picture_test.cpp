@@ -261,3 +261,72 @@ TEST(ZonePictureParts, TenMillionRecordsInPartsStayWithinTheBudget) {
 
 }  // namespace
 }  // namespace quorvela::picture
+
+namespace quorvela::picture {
+namespace {
+
+PointRecord at_degrees(double latitude, double longitude) {
+  return {static_cast<std::int32_t>(std::lround(latitude * 1e6)), static_cast<std::int32_t>(std::lround(longitude * 1e6))};
+}
+
+// A 1° square with its corners from `west`, closed, east across 180° where west is 179.5.
+std::vector<PointRecord> square_from(double west) {
+  const double east = west + 1 > 180 ? west + 1 - 360 : west + 1;
+  return {at_degrees(66, west), at_degrees(66, east), at_degrees(67, east), at_degrees(67, west), at_degrees(66, west)};
+}
+
+TEST(ZonePictureAcross180, AChukotkaSquareIsDrawnAsTheSameSquareAnywhereElse) {
+  const ZonePicture chukotka = build_zone_picture(square_from(179.5), preview_layout, 1);
+  const ZonePicture elsewhere = build_zone_picture(square_from(30), preview_layout, 1);
+  ASSERT_TRUE(chukotka.drawn_bounds && elsewhere.drawn_bounds);
+  EXPECT_EQ(*chukotka.drawn_bounds, *elsewhere.drawn_bounds);
+  EXPECT_EQ(chukotka.line, elsewhere.line);
+  // A degree across is cos 66.5° of a degree down, not the 359° of a band around the world.
+  const Rect& drawn = *chukotka.drawn_bounds;
+  EXPECT_NEAR(drawn.width() / drawn.height(), std::cos(66.5 * std::numbers::pi / 180), 1e-4);
+  EXPECT_LT(drawn.width(), chukotka.width / 2);
+  ASSERT_EQ(chukotka.labels.size(), 2u);
+  EXPECT_EQ(chukotka.labels[0].text, "67.000000, 179.500000");   // north-west
+  EXPECT_EQ(chukotka.labels[1].text, "66.000000, -179.500000");  // south-east
+}
+
+TEST(ZonePictureInset, TheWorldMapWithTheZonesBoxIsInTheCornerThatHidesTheLeast) {
+  // Moscow written "lat,lon": on the map south of the Caspian, at 55.75° east, 37.6° north.
+  const std::vector<PointRecord> swapped = {at_degrees(37.4, 55.6), at_degrees(37.4, 55.9), at_degrees(37.85, 55.9),
+                                            at_degrees(37.85, 55.6), at_degrees(37.4, 55.6)};
+  const ZonePicture p = build_zone_picture(swapped, preview_layout, 1);
+  ASSERT_TRUE(p.inset);
+  // Top right when nothing is under it: 120 x 60 points.
+  EXPECT_EQ(p.inset->frame, (Rect{{520, 0}, {640, 60}}));
+  ASSERT_EQ(p.inset->zone_marks.size(), 1u);
+  const Rect& mark = p.inset->zone_marks[0];
+  const Point place = world_map_place(p.inset->frame, 55.75, 37.625);
+  EXPECT_NEAR((mark.min.x + mark.max.x) / 2, place.x, 1e-3);
+  EXPECT_NEAR((mark.min.y + mark.max.y) / 2, place.y, 1e-3);
+  EXPECT_NEAR(mark.width(), 4, 1e-3);
+  EXPECT_NEAR(mark.height(), 4, 1e-3);
+  EXPECT_FALSE(p.inset->land.empty());
+
+  // At twice the pixels the map and its least mark are twice as large.
+  const ZonePicture two = build_zone_picture(swapped, preview_layout, 2);
+  ASSERT_TRUE(two.inset);
+  EXPECT_EQ(two.inset->frame, (Rect{{1040, 0}, {1280, 120}}));
+  EXPECT_NEAR(two.inset->zone_marks[0].width(), 8, 1e-3);
+
+  // A zone whose points crowd the top right: the map goes to the bottom left, where only one
+  // corner of the zone lies, and no corner text.
+  std::vector<PointRecord> crowded = {at_degrees(0, 0), at_degrees(0, 2.9), at_degrees(1, 2.9)};
+  for (int i = 0; i <= 100; ++i) crowded.push_back(at_degrees(1, 2.9 - i * 0.01));
+  crowded.push_back(at_degrees(1, 0));
+  crowded.push_back(at_degrees(0, 0));
+  const ZonePicture moved = build_zone_picture(crowded, preview_layout, 1);
+  ASSERT_TRUE(moved.inset);
+  EXPECT_EQ(moved.inset->frame, (Rect{{0, 200}, {120, 260}}));
+
+  // A picture with no room for the map, and one without records, have none.
+  EXPECT_FALSE(build_zone_picture(swapped, Layout{100, 100, 10, 2, 1, 1000, 1, 120, 60, 4}, 1).inset);
+  EXPECT_FALSE(build_zone_picture({}, preview_layout, 1).inset);
+}
+
+}  // namespace
+}  // namespace quorvela::picture

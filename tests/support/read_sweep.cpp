@@ -40,7 +40,7 @@ std::string account_fields(const ConversionAccount& account) {
   }
   const RecordRange& r = account.range;
   out += "\nrange: " + std::to_string(r.min_latitude) + ".." + std::to_string(r.max_latitude) + " x " +
-         std::to_string(r.min_longitude) + ".." + std::to_string(r.max_longitude) + " beyond " + std::to_string(r.beyond) +
+         std::to_string(r.west_longitude) + ".." + std::to_string(r.east_longitude) + " beyond " + std::to_string(r.beyond) +
          "\n";
   return out;
 }

@@ -359,9 +359,10 @@ TEST(RecordRange, BoxAndCountBeyondTheLimits) {
   };
   const Case cases[] = {
       {{}, {}},
-      {{{1, 2}}, {1, 1, 2, 2, 0, 0}},
+      {{{1, 2}}, {1, 1, 2, 2, 0}},
+      // -180° and 180° are one meridian: the box runs from 6 millionths of a degree east to it.
       {{{90'000'000, 180'000'000}, {-90'000'000, -180'000'000}, {5, 6}},
-       {-90'000'000, 90'000'000, -180'000'000, 180'000'000, 0, 0}},
+       {-90'000'000, 90'000'000, 6, 180'000'000, 0}},
       // Swapped, only the first would be within: its longitude is a latitude, its latitude a longitude.
       {{{90'000'001, 0}, {0, -180'000'001}, {-2'147'483'647 - 1, 2'147'483'647}, {3, 4}, {5, 6}},
        {-2'147'483'647 - 1, 90'000'001, -180'000'001, 2'147'483'647, 3, 1}},

@@ -38,8 +38,8 @@ std::string warnings_of(const ConversionAccount& account) {
 }
 
 std::string range_of(const RecordRange& r) {
-  return std::to_string(r.min_latitude) + ".." + std::to_string(r.max_latitude) + " x " + std::to_string(r.min_longitude) +
-         ".." + std::to_string(r.max_longitude) + " beyond " + std::to_string(r.beyond);
+  return std::to_string(r.min_latitude) + ".." + std::to_string(r.max_latitude) + " x " + std::to_string(r.west_longitude) +
+         ".." + std::to_string(r.east_longitude) + " beyond " + std::to_string(r.beyond);
 }
 
 struct RealFile {

@@ -1,0 +1,121 @@
+// A JSON (RFC 8259) pull reader over a byte source: one event per call, in document order, with
+// the whole grammar checked as it goes. It is bounded by design: a string's text is kept only up
+// to max_kept_bytes (the rest is checked and passed over), a number's up to max_number_bytes,
+// and nesting is refused past max_depth; so memory does not grow with the input, whatever it
+// holds. A UTF-8 byte order mark is skipped; UTF-16 (with a mark, or shown by the NUL bytes of
+// its first ASCII characters) is read through its UTF-8 form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/byte_source.h"
+#include "convert/expected.h"
+#include "convert/json/json_error.h"
+#include "convert/utf16_source.h"
+
+namespace quorvela {
+
+enum class JsonEventKind : std::uint8_t {
+  begin_object,
+  end_object,
+  begin_array,
+  end_array,
+  key,      // a member's name; its value is the next event
+  string,
+  number,
+  true_value,
+  false_value,
+  null_value,
+  end_of_input,  // after the document's value, with nothing but white space after it
+};
+
+struct JsonEvent {
+  JsonEventKind kind = JsonEventKind::end_of_input;
+  // key, string: the unescaped text (its first max_kept_bytes bytes); number: the text as
+  // written (its first max_number_bytes bytes). Valid until the next call.
+  std::string_view text;
+  bool cut = false;  // the text is longer than what is kept
+};
+
+class JsonPullReader {
+ public:
+  static constexpr std::size_t max_depth = 10000;
+  static constexpr std::size_t max_kept_bytes = 256;
+  static constexpr std::size_t max_number_bytes = 1100;  // more than any binary64 needs to round right
+
+  explicit JsonPullReader(ByteSource& source);
+
+  Expected<JsonEvent, JsonError> next();
+
+  // Just after a begin_array event: when the array holds only numbers, at least min_numbers of
+  // them, and the whole of it through its "]" lies in the window on one line, reads it through
+  // its "]" (no events) and returns how many numbers it held, the first two's texts in
+  // first_two (valid until the next call). Otherwise reads nothing and returns 0, and the
+  // events tell the rest. The hot path of coordinates: a position in one step.
+  std::size_t read_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
+  // The same for the next element of an array, after a value of it: its "," and "[" and the
+  // array of numbers after them, when all of that is in view on one line; otherwise 0, nothing read.
+  std::size_t read_next_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
+
+  // The open arrays and objects, after the last event.
+  std::size_t depth() const { return open_.size(); }
+  // The line the last event began on, counted from 1.
+  std::uint64_t line() const { return event_line_; }
+
+ private:
+  enum class State : std::uint8_t { start, value, value_or_end_array, key_or_end_object, key, after_value, done };
+  enum class Fill : std::uint8_t { more, end, failed };
+
+  Fill ensure(std::size_t n);
+  Fill fill_to(std::size_t n);
+  Fill start_input();
+  std::size_t available() const { return end_ - pos_; }
+
+  // Skips white space; Fill::end when the input ends first.
+  Fill skip_white_space();
+  Expected<JsonEvent, JsonError> read_value(State after);
+  Expected<JsonEvent, JsonError> open(JsonEventKind kind, bool object);
+  Expected<JsonEvent, JsonError> close(JsonEventKind kind);
+  Expected<JsonEvent, JsonError> read_key();
+  Expected<std::monostate, JsonError> read_string(std::string& out);
+  Expected<std::monostate, JsonError> read_escape(std::string& out);
+  Expected<std::uint16_t, JsonError> read_hex_unit();
+  Expected<std::monostate, JsonError> read_utf8_sequence(std::string& out);
+  Expected<JsonEvent, JsonError> read_number();
+  Expected<JsonEvent, JsonError> read_literal(std::string_view word, JsonEventKind kind);
+  // The numbers from p through their "]": the end of the scan just past it, or nullptr.
+  const char* scan_flat_numbers(const char* p, std::string_view (&first_two)[2], std::size_t& count) const;
+
+  JsonError failure(JsonErrorKind kind) const;
+  JsonError failure_at_byte(JsonErrorKind kind) const;  // with the byte at pos_
+  JsonError end_or_io(Fill fill) const;                 // unexpected_end, or why the read failed
+  void keep(std::string& out, std::string_view bytes);  // up to max_kept_bytes; notes a cut
+
+  ByteSource* source_;
+  std::unique_ptr<Utf16Source> utf16_;  // in front of the input when it is UTF-16
+  std::unique_ptr<char[]> window_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool source_ended_ = false;
+  platform::OsError last_os_error_{};
+
+  // Where pos_ stands: the line, the input offset at which it began, and the UTF-8
+  // continuation bytes since then (a column counts characters).
+  std::uint64_t dropped_ = 0;  // input bytes before the window
+  std::uint64_t line_ = 1;
+  std::uint64_t line_start_ = 0;
+  std::uint64_t line_continuations_ = 0;
+  std::uint64_t event_line_ = 1;
+
+  State state_ = State::start;
+  std::vector<bool> open_;  // true for an object
+  std::string text_;
+  bool text_cut_ = false;
+};
+
+}  // namespace quorvela
