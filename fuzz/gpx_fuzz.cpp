@@ -1,10 +1,10 @@
 // The GPX reading stage over arbitrary bytes, down to its records, status text and account:
 // the records, rejected points and parts equal a model that reads every event through
 // read_event, keeps the whole path of open local names and decides each point by its path
-// (the reader goes by depth and a few flags, most tags in place), and scans each attribute
-// from the first; the same result for every chunking; whole 8-byte records; an account that
-// never disagrees with the records; and for a source failing half-way the I/O error, or the
-// document's own error when it comes first.
+// (the reader goes by depth and a few flags, most events in place, and passes over what a
+// point holds in place), and scans each attribute from the first; the same result for every
+// chunking; whole 8-byte records; an account that never disagrees with the records; and for a
+// source failing half-way the I/O error, or the document's own error when it comes first.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

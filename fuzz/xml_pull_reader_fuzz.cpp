@@ -4,7 +4,10 @@
 // event buffer (tags may be handed out in the reader's window); after
 // the first error or the end every read reports end of file; and a source failing half-way ends
 // in an I/O error (or the error the whole document has earlier) after a prefix of the events.
-// Taking tags with read_tag_in_place where it reads them gives the same events and quotes.
+// Taking tags with read_tag_in_place, or events with read_in_place, where they read them gives
+// the same events and quotes. Passing over each element with skip_element_in_place after its
+// start tag gives the same ending, events that are the rest of the whole run's in order, and
+// one open element fewer whenever it reports the element passed over.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,13 +49,31 @@ std::string entry_of(const quorvela::XmlEvent& event) {
   return entry;
 }
 
-Run read_all(quorvela::ByteSource& source, std::size_t input_size, bool tags_in_place = false) {
+enum class InPlace { none, tags, events, skipping };
+
+Run read_all(quorvela::ByteSource& source, std::size_t input_size, InPlace mode = InPlace::none) {
   Run run;
   quorvela::XmlPullReader reader(source);
   std::string buffer;
   for (;;) {
     quorvela::XmlEvent in_place;
-    if (tags_in_place && reader.read_tag_in_place(in_place)) {
+    if (mode != InPlace::tags && mode != InPlace::none && reader.read_in_place(in_place)) {
+      const bool tag = in_place.kind == XmlEventKind::start_tag || in_place.kind == XmlEventKind::end_tag ||
+                       in_place.kind == XmlEventKind::empty_element;
+      require(tag || in_place.kind == XmlEventKind::text, "read_in_place read an event it does not read");
+      run.events.push_back(entry_of(in_place));
+      require(run.events.size() <= input_size, "more events than input bytes: the reader makes no progress");
+      if (mode == InPlace::skipping && in_place.kind == XmlEventKind::start_tag) {
+        const std::size_t depth = reader.depth();
+        if (reader.skip_element_in_place()) {
+          require(reader.depth() + 1 == depth, "an element passed over leaves another depth");
+        } else {
+          require(reader.depth() + 1 >= depth, "a pass over an element stopped outside it");
+        }
+      }
+      continue;
+    }
+    if (mode == InPlace::tags && reader.read_tag_in_place(in_place)) {
       require(in_place.kind == XmlEventKind::start_tag || in_place.kind == XmlEventKind::empty_element,
               "read_tag_in_place read no tag");
       run.events.push_back(entry_of(in_place));
@@ -93,6 +114,16 @@ void require_same(const Run& a, const Run& b, const char* what) {
   require(a.ending == b.ending, what, a.ending + " / " + b.ending);
 }
 
+void require_part(const Run& whole, const Run& part, const char* what) {
+  std::size_t next = 0;
+  for (const std::string& event : part.events) {
+    while (next != whole.events.size() && whole.events[next] != event) ++next;
+    require(next != whole.events.size(), what, "an event the whole run does not have in that order: " + event);
+    ++next;
+  }
+  require(whole.ending == part.ending, what, whole.ending + " / " + part.ending);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,10 +140,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require_same(reference, read_all(single, size), "different result for 1-byte reads");
 
   quorvela::MemorySource whole_in_place(bytes);
-  require_same(reference, read_all(whole_in_place, size, true), "different result with tags read in place");
+  require_same(reference, read_all(whole_in_place, size, InPlace::tags), "different result with tags read in place");
   quorvela::fuzz::ChunkedSource chosen_in_place(bytes, bytes);
-  require_same(reference, read_all(chosen_in_place, size, true),
+  require_same(reference, read_all(chosen_in_place, size, InPlace::tags),
                "different result with tags read in place and chosen read sizes");
+  quorvela::MemorySource whole_events(bytes);
+  require_same(reference, read_all(whole_events, size, InPlace::events), "different result with events read in place");
+  quorvela::fuzz::ChunkedSource chosen_events(bytes, bytes);
+  require_same(reference, read_all(chosen_events, size, InPlace::events),
+               "different result with events read in place and chosen read sizes");
+  quorvela::MemorySource whole_skipping(bytes);
+  require_part(reference, read_all(whole_skipping, size, InPlace::skipping), "passing over elements");
+  quorvela::fuzz::ChunkedSource chosen_skipping(bytes, bytes);
+  require_part(reference, read_all(chosen_skipping, size, InPlace::skipping),
+               "passing over elements with chosen read sizes");
 
   if (size != 0) {
     const std::size_t fail_at = quorvela::fuzz::failure_offset(bytes);

@@ -40,19 +40,21 @@ class GpxReading {
     points_.reserve_for_input(input_size, input_bytes_per_point);
   }
 
-  // A start tag (the reader has opened it) or an empty element (it has not).
-  void tag(const XmlEvent& tag) {
+  // A start tag (the reader has opened it) or an empty element (it has not). Returns whether
+  // the element it opens holds nothing that counts: a point's (its elevation, its time).
+  bool tag(const XmlEvent& tag) {
     name_pending_ = false;
     const std::size_t depth = reader_.depth() + (tag.kind == XmlEventKind::empty_element ? 1 : 0);
     const bool start = tag.kind == XmlEventKind::start_tag;
     switch (depth) {
-      case 1: holder_[0] = start && is_local_name(tag.name, "gpx") ? Holder::gpx : Holder::other; return;
+      case 1: holder_[0] = start && is_local_name(tag.name, "gpx") ? Holder::gpx : Holder::other; return false;
       case 2: return child_of_gpx(tag, start);
       case 3: return child_of_route_or_track(tag, start);
       case 4:
-        if (holder_[2] == Holder::segment && is_local_name(tag.name, "trkpt")) point(tag);
-        return;
-      default: return;
+        if (holder_[2] != Holder::segment || !is_local_name(tag.name, "trkpt")) return false;
+        point(tag);
+        return start;
+      default: return false;
     }
   }
 
@@ -91,35 +93,38 @@ class GpxReading {
   }
 
  private:
-  void child_of_gpx(const XmlEvent& tag, bool start) {
+  bool child_of_gpx(const XmlEvent& tag, bool start) {
     holder_[1] = Holder::other;
-    if (holder_[0] != Holder::gpx) return;
+    if (holder_[0] != Holder::gpx) return false;
     if (is_local_name(tag.name, "wpt")) {
       if (!waypoints_.open) waypoints_ = OpenPart{points_.record_count(), true};
       point(tag);
-      return;
+      return start;
     }
     end_waypoints();
     const bool route = is_local_name(tag.name, "rte");
-    if (!start || (!route && !is_local_name(tag.name, "trk"))) return;
+    if (!start || (!route && !is_local_name(tag.name, "trk"))) return false;
     holder_[1] = route ? Holder::route : Holder::track;
     has_name_ = false;
     sink_.placemark_begins();
     if (route) route_ = OpenPart{points_.record_count(), true};
+    return false;
   }
 
-  void child_of_route_or_track(const XmlEvent& tag, bool start) {
+  bool child_of_route_or_track(const XmlEvent& tag, bool start) {
     holder_[2] = Holder::other;
     const Holder holder = holder_[1];
-    if (holder != Holder::route && holder != Holder::track) return;
+    if (holder != Holder::route && holder != Holder::track) return false;
     if (start && !has_name_ && is_local_name(tag.name, "name")) {
       name_pending_ = sink_.wants_name();
     } else if (holder == Holder::route && is_local_name(tag.name, "rtept")) {
       point(tag);
+      return start;
     } else if (holder == Holder::track && start && is_local_name(tag.name, "trkseg")) {
       holder_[2] = Holder::segment;
       segment_ = OpenPart{points_.record_count(), true};
     }
+    return false;
   }
 
   void point(const XmlEvent& tag) {
@@ -183,6 +188,21 @@ void take_name(const XmlEvent& event, std::string& unescaped, GpxReading& readin
   reading.take_name(text ? std::string_view(*text) : std::string_view());
 }
 
+// Whether the element the event opens holds nothing that counts.
+bool take_event(const XmlEvent& event, std::string& unescaped, GpxReading& reading) {
+  switch (event.kind) {
+    case XmlEventKind::start_tag:
+    case XmlEventKind::empty_element: return reading.tag(event);
+    case XmlEventKind::end_tag: reading.end_tag(); break;
+    case XmlEventKind::text:
+    case XmlEventKind::cdata:
+      if (reading.awaits_name()) take_name(event, unescaped, reading);
+      break;
+    default: break;  // other markup counts for nothing, but the reader has checked it
+  }
+  return false;
+}
+
 }  // namespace
 
 ReadResult read_gpx(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
@@ -191,25 +211,21 @@ ReadResult read_gpx(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
   std::string unescaped;
   GpxReading reading(reader, sink, input_size);
   sink.items_are(ItemKind::tuple);
+  XmlEvent in_place;  // each read in place writes the whole event
   for (;;) {
-    XmlEvent tag;
-    if (reader.read_tag_in_place(tag)) {  // most tags of a track are read in place
-      reading.tag(tag);
-      continue;
+    // Nearly all events are read in place, and what a point holds is passed over in place, its
+    // markup checked, up to the point's end tag; the events it could not pass over (a comment,
+    // the window's end) come the usual way, and count for nothing as well.
+    bool skipped = false;
+    if (reader.read_in_place(in_place)) {
+      skipped = take_event(in_place, unescaped, reading);
+    } else {
+      auto event = reader.read_event(event_buffer);
+      if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
+      if (event->kind == XmlEventKind::end_of_file) return reading.finish();
+      skipped = take_event(*event, unescaped, reading);
     }
-    auto event = reader.read_event(event_buffer);
-    if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
-    switch (event->kind) {
-      case XmlEventKind::start_tag:
-      case XmlEventKind::empty_element: reading.tag(*event); break;
-      case XmlEventKind::end_tag: reading.end_tag(); break;
-      case XmlEventKind::text:
-      case XmlEventKind::cdata:
-        if (reading.awaits_name()) take_name(*event, unescaped, reading);
-        break;
-      case XmlEventKind::end_of_file: return reading.finish();
-      default: break;  // other markup counts for nothing, but the reader has checked it
-    }
+    if (skipped) reader.skip_element_in_place();
   }
 }
 

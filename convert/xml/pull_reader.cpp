@@ -36,6 +36,17 @@ std::string shown_name(std::string_view name) { return is_valid_utf8(name) ? std
 
 XmlEvent event_of(XmlEventKind kind, std::string_view content) { return XmlEvent{kind, {}, content, {}, true}; }
 
+// An event without quotes, written into the caller's field by field: a whole XmlEvent built on
+// the stack and copied is stored in pieces and loaded in wider ones, which stalls the load
+// until the stores are done, for every event read in place.
+void set_event(XmlEvent& event, XmlEventKind kind, std::string_view name, std::string_view content) {
+  event.kind = kind;
+  event.name = name;
+  event.content = content;
+  event.quotes = {};
+  event.all_quotes = true;
+}
+
 // "<" and ">" differ only in the bit 0x02, so one compare of the bytes with it set finds both:
 // the tag scans find a "<" before the tag's end (a tag left unclosed running into the next) at
 // the cost of one OR per block.
@@ -412,6 +423,141 @@ bool XmlPullReader::read_tag_in_place(XmlEvent& event) {
   if (tag_in_window(event, quote)) return true;
   --pos_;  // back to the "<": read_event gathers the tag across the refill
   return false;
+}
+
+bool XmlPullReader::read_in_place(XmlEvent& event) {
+  if (finished_ || at_start_) return false;
+  return next_in_place(event);
+}
+
+// Texts count for nothing here, so the scan goes from "<" to "<" without looking at them.
+bool XmlPullReader::skip_element_in_place() {
+  const std::size_t depth = open_starts_.size();
+  if (depth == 0 || finished_ || at_start_) return false;
+  const char* const base = window_;
+  XmlEvent event;  // the events read, unread: inlined, their making is left out
+  for (;;) {
+    std::size_t lt = pos_;
+    for (;;) {  // the blocks loaded stand at unread bytes; a "<" past the window is no "<"
+      const scan::Mask lts = scan::equal(scan::load(base + lt), '<');
+      if (lts != 0) {
+        lt += scan::first_bit(lts);
+        break;
+      }
+      lt += scan::block_size;
+      if (lt >= end_) return false;
+    }
+    if (lt + 1 >= end_) return false;
+    pos_ = lt;  // just after a text or white space: where read_in_place leaves it too
+    const char first = base[pos_ + 1];
+    if (first == '/') {
+      if (!end_tag_in_window(event)) return false;
+      if (open_starts_.size() < depth) return true;
+      continue;
+    }
+    if (first == '!' || first == '?') return false;
+    ++pos_;
+    if (plain_tag_in_block(event)) continue;
+    char quote = 0;
+    if (tag_in_window(event, quote)) continue;
+    --pos_;  // back to the "<"
+    return false;
+  }
+}
+
+// read_in_place's reading, inlined into its two callers.
+[[gnu::always_inline]] inline bool XmlPullReader::next_in_place(XmlEvent& event) {
+  const char* const base = window_;
+  pos_ = scan::skip_xml_white_space(base, end_, pos_);  // as next_event skips it before text or markup
+  if (pos_ == end_) return false;
+  if (base[pos_] != '<') return text_in_window(event);
+  if (available() < 2) return false;
+  const char first = base[pos_ + 1];
+  if (first == '/') return end_tag_in_window(event);
+  if (first == '!' || first == '?') return false;
+  ++pos_;
+  if (plain_tag_in_block(event)) return true;
+  char quote = 0;
+  if (tag_in_window(event, quote)) return true;
+  --pos_;  // back to the "<": read_event gathers the tag across the refill
+  return false;
+}
+
+// The text from pos_ (not white space) up to the next "<", when that is in the window: the
+// text next_event would gather, trimmed at its end as it trims it. A short text's "<" is found
+// in its first block; the window's bytes past its end may hold anything, "<" included.
+[[gnu::always_inline]] inline bool XmlPullReader::text_in_window(XmlEvent& event) {
+  const char* const base = window_;
+  std::size_t stop;
+  if (const scan::Mask lts = scan::equal(scan::load(base + pos_), '<'); lts != 0) {
+    stop = pos_ + scan::first_bit(lts);
+    if (stop >= end_) return false;
+  } else {
+    const void* lt = std::memchr(base + pos_, '<', available());
+    if (lt == nullptr) return false;
+    stop = static_cast<std::size_t>(static_cast<const char*>(lt) - base);
+  }
+  set_event(event, XmlEventKind::text, {}, trim_xml_white_space_end(std::string_view(base + pos_, stop - pos_)));
+  pos_ = stop;
+  return true;
+}
+
+// The end tag from the "<" at pos_, when its ">" is in the window and its name is the
+// innermost open element's: read_end_tag's event. Any other end tag is left to read_end_tag.
+[[gnu::always_inline]] inline bool XmlPullReader::end_tag_in_window(XmlEvent& event) {
+  const char* const base = window_;
+  const std::size_t name_at = pos_ + 2;
+  std::size_t stop;
+  // The sentinel ">" after the unread bytes stops the block's search at the window's end.
+  if (const scan::Mask gts = scan::equal(scan::load(base + name_at), '>'); gts != 0) {
+    stop = name_at + scan::first_bit(gts);
+    if (stop >= end_) return false;
+  } else {
+    const void* gt = std::memchr(base + name_at, '>', end_ - name_at);
+    if (gt == nullptr) return false;
+    stop = static_cast<std::size_t>(static_cast<const char*>(gt) - base);
+  }
+  if (open_starts_.empty()) return false;
+  const std::string_view name = trim_xml_white_space_end(std::string_view(base + name_at, stop - name_at));
+  const std::size_t open_at = open_starts_.back();
+  // Names are short: a loop is cheaper than a call of memcmp.
+  if (open_names_.size() - open_at != name.size()) return false;
+  const char* const open = open_names_.data() + open_at;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (open[i] != name[i]) return false;
+  }
+  open_names_.resize(open_at);
+  open_starts_.pop_back();
+  pos_ = stop + 1;
+  set_event(event, XmlEventKind::end_tag, name, {});
+  return true;
+}
+
+// A tag from pos_ whose ">" is the first of its first block's ">", "<" and quotes, and stands
+// in the window: a tag without values such as "<ele>" or "<time>", taken from one block's
+// masks. It is the event tag_event gives for the tag, which holds no quote.
+[[gnu::always_inline]] inline bool XmlPullReader::plain_tag_in_block(XmlEvent& event) {
+  const char* const p = window_ + pos_;
+  const scan::Block block = scan::load(p);
+  const scan::Block angle_bit = scan::load(angle_bit_bytes);
+  const scan::Mask stops = scan::mask_of(scan::either(scan::marks_equal(scan::either(block, angle_bit), '>'),
+                                                      scan::either(scan::marks_equal(block, '"'), scan::marks_equal(block, '\''))));
+  if (stops == 0) return false;
+  const unsigned end = scan::first_bit(stops);
+  if (end >= available() || p[end] != '>') return false;
+  const bool self_closing = end != 0 && p[end - 1] == '/';
+  const unsigned size = end - (self_closing ? 1 : 0);
+  const unsigned name_end = scan::first_bit(scan::xml_white_space(block) | (scan::Mask{1} << size));
+  const std::string_view name(p, name_end);
+  if (!self_closing) {
+    open_starts_.push_back(open_names_.size());
+    // Byte by byte: GCC makes the append of a name this short a "rep movsb", slow to start.
+    for (const char c : name) open_names_.push_back(c);
+  }
+  pos_ += end + 1;
+  set_event(event, self_closing ? XmlEventKind::empty_element : XmlEventKind::start_tag, name,
+            std::string_view(p + name_end, size - name_end));
+  return true;
 }
 
 // Up to the first ">" outside quotes; a "/" just before it makes the tag self-closing. The

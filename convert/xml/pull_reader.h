@@ -79,6 +79,22 @@ class XmlPullReader {
   // making and checks.
   bool read_tag_in_place(XmlEvent& event);
 
+  // read_tag_in_place for every event a document's body is mostly made of: when the next event
+  // is a start tag, an empty element, an end tag closing the innermost open element, or a text,
+  // lying whole in the window, reads it into event (views into the window, valid until the next
+  // read) and returns true; it is the event read_event would give. Otherwise returns false
+  // having read nothing but the white space before markup, and read_event reads the next event
+  // (an end tag that does not match among them, so its error is read_event's own). For a
+  // caller whose elements hold short texts, as a GPX track point's do.
+  bool read_in_place(XmlEvent& event);
+
+  // Reads in place, as read_in_place does, the events up to the end tag of the innermost open
+  // element, that end tag included, and returns true; or stops before the first event that
+  // read_in_place would not read and returns false, having read those before it (depth() tells
+  // how far). For a caller to whom nothing inside an element counts: its bytes are checked all
+  // the same, and its malformations are read_event's errors.
+  bool skip_element_in_place();
+
   // Where the reader stands in the input: just after the last event read, or where the error
   // it returned was found. Counted from the window on each call, so for the few places noted.
   // With XmlPlaces::lines its column is 0. A UTF-16 input counts in characters all the same, and
@@ -129,6 +145,12 @@ class XmlPullReader {
   inline bool tag_in_window(XmlEvent& event, char& quote);
   inline SpanTag tag_in_span(XmlEvent& event, char& quote);
   XmlEvent tag_event(std::string_view tag);
+  // The steps of read_in_place after the white space: the text from pos_ up to a "<" in the
+  // window, the end tag after "</", and a tag without quotes ending in the 16 bytes after "<".
+  inline bool next_in_place(XmlEvent& event);
+  inline bool text_in_window(XmlEvent& event);
+  inline bool end_tag_in_window(XmlEvent& event);
+  inline bool plain_tag_in_block(XmlEvent& event);
 
   // Appends the bytes up to the next ">" to out and consumes the ">", refilling as needed; the
   // end of the input before it is eof_error, a failed read the read's error.

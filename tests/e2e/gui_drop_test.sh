@@ -55,6 +55,20 @@ dropped green "$xml_bytes" "$data/zones-utf16.xml"
 step "   a KML file saved in UTF-16 (little-endian, with its mark): as the UTF-8 file"
 { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$data/ZONE.KML"; } >"$data/zone-utf16.kml"
 dropped green "$kml_bytes" "$data/zone-utf16.kml"
+step "   a GPX track of three points (the line before held two): its points, what a point holds passed over"
+gpx_bytes="70 AD 52 03 A8 1C 3E 02 60 C8 5F FF 48 E8 01 00 20 A1 07 00 40 42 0F 00"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<gpx version="1.1" creator="Quorvela tests" xmlns="http://www.topografix.com/GPX/1/1">' \
+  '  <trk><name>Обход</name><trkseg>' \
+  '    <trkpt lat="55.75" lon="37.625"><ele>150.5</ele><time>2024-06-01T06:00:00Z</time></trkpt>' \
+  '    <trkpt lat="-10.5" lon="0.125"/>' '    <trkpt lat="0.5" lon="1"><ele>2</ele></trkpt>' \
+  '  </trkseg></trk>' '</gpx>' >"$data/track.gpx"
+dropped green "$gpx_bytes" "$data/track.gpx"
+step "   a malformed GPX file: the reader's error, the GPX records kept"
+sed 's|</trkseg>|</trk>|' "$data/track.gpx" >"$data/broken.gpx"
+dropped red "$gpx_bytes" "$data/broken.gpx"
+step "   the KML file again, which the steps below keep"
+dropped green "$kml_bytes" "$data/ZONE.KML"
 
 # frozen_drag EXPECTED_EXIT DRAG_OPTION...: opens the KML dialog, drags points.TXT onto the
 # main window while the dialog holds it, cancels the dialog; nothing may change.

@@ -201,6 +201,28 @@ dropped green "$txt_bytes" "$data/points.txt"
 dropped red "$txt_bytes" "$data/ZONE.KML" "$data/zones.xml"
 dropped green "$xml_bytes" "$data/zones.xml"
 dropped red "$xml_bytes" "$data"
+step "a GPX track and a GeoJSON feature dropped convert; malformed ones turn the line red and keep CE0001.INT"
+# Written apart from the input folder, whose files are checked unchanged at the end.
+more="$work/Другие форматы"
+mkdir -p "$more"
+gpx_bytes="70 AD 52 03 A8 1C 3E 02 60 C8 5F FF 48 E8 01 00 20 A1 07 00 40 42 0F 00"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<gpx version="1.1" creator="Quorvela tests" xmlns="http://www.topografix.com/GPX/1/1">' \
+  '  <trk><name>Обход</name><trkseg>' \
+  '    <trkpt lat="55.75" lon="37.625"><ele>150.5</ele><time>2024-06-01T06:00:00Z</time></trkpt>' \
+  '    <trkpt lat="-10.5" lon="0.125"/>' '    <trkpt lat="0.5" lon="1"><ele>2</ele></trkpt>' \
+  '  </trkseg></trk>' '</gpx>' >"$more/track.gpx"
+sed 's|</trkseg>|</trk>|' "$more/track.gpx" >"$more/broken.gpx"
+geojson_bytes="90 57 97 03 A0 64 D1 01 30 08 A4 00 B8 17 FE FF"
+printf '%s\n' '{"type":"Feature","properties":{"name":"Зона"},' \
+  '"geometry":{"type":"LineString","coordinates":[[30.5,60.25],[-0.125,10.75,12]]}}' >"$more/zone.geojson"
+printf '%s\n' '{"type":"Feature","geometry":{"type":"Point","coordinates":[30.5,60.25]}' >"$more/broken.geojson"
+dropped green "$gpx_bytes" "$more/track.gpx"
+dropped red "$gpx_bytes" "$more/broken.gpx"
+dropped green "$geojson_bytes" "$more/zone.geojson"
+dropped red "$geojson_bytes" "$more/broken.geojson"
+step "   and the XML file again, which the steps below keep"
+dropped green "$xml_bytes" "$data/zones.xml"
 
 step "a drop on the window while its dialog holds it is dropped, not replayed"
 band_snapshot "$work/frozen.rgb"

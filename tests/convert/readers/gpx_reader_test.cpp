@@ -77,6 +77,23 @@ TEST(GpxReader, MalformedMarkupFailsTheWholeDocument) {
       {"<gpx><wpt lat='1' lon='2'/><trk><trkseg></trk></gpx>",
        "fail: XML ошибка: Expecting </trkseg> found </trk>"},
       {"<gpx><wpt lat='1' lon='2'></gpx>", "fail: XML ошибка: Expecting </wpt> found </gpx>"},
+      // Inside a point, where nothing counts, the markup is checked all the same.
+      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'><ele>1</time></trkpt></trkseg></trk></gpx>",
+       "fail: XML ошибка: Expecting </ele> found </time>"},
+      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'><ele>1</ele><!- x --></trkpt></trkseg></trk></gpx>",
+       "fail: XML ошибка: Unexpected EOF during reading Comment"},
+      {"<gpx><wpt lat='1' lon='2'><name>a</name><ele>1</ele></gpx>", "fail: XML ошибка: Expecting </wpt> found </gpx>"},
+  });
+}
+
+TEST(GpxReader, WhatAPointHoldsCountsForNothingWhateverItIs) {
+  expect_all({
+      {"<gpx><trk><trkseg><trkpt lat='1' lon='2'><ele>1</ele><!-- c --><?p?><![CDATA[<trkpt lat='5' lon='5'/>]]>"
+       "<time>t</time><trkpt lat='3' lon='4'/></trkpt><trkpt lat='5' lon='6'>\n  <ele>2</ele>\n</trkpt>"
+       "</trkseg></trk></gpx>",
+       "1000000,2000000;5000000,6000000 | errors=0"},
+      {"<gpx><rte><rtept lat='1' lon='2'><name>n</name><rtept lat='3' lon='4'/></rtept></rte></gpx>",
+       "1000000,2000000 | errors=0"},
   });
 }
 

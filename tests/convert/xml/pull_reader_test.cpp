@@ -151,9 +151,11 @@ TEST(XmlPullReader, ChunkBoundariesDoNotChangeAnything) {
   EXPECT_EQ(event_log(long_document()).substr(0, opening.size()), opening);
 }
 
-// Kind, name, content and quotes of every event, reading tags with read_tag_in_place where it
-// takes them or with read_event alone.
-std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_place, std::size_t& in_place) {
+// Kind, name, content and quotes of every event, reading tags with read_tag_in_place, or events
+// with read_in_place, where they take them, or with read_event alone.
+enum class InPlace { none, tags, events };
+
+std::string tag_log(std::string_view document, std::size_t chunk, InPlace mode, std::size_t& in_place) {
   MemorySource source(document, chunk);
   XmlPullReader reader(source);
   std::string buffer;
@@ -166,7 +168,7 @@ std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_p
   };
   XmlEvent tag;  // one event for every tag, as a caller may keep it: nothing of the last may stay
   for (;;) {
-    if (tags_in_place && reader.read_tag_in_place(tag)) {
+    if ((mode == InPlace::tags && reader.read_tag_in_place(tag)) || (mode == InPlace::events && reader.read_in_place(tag))) {
       ++in_place;
       add(tag);
       continue;
@@ -178,23 +180,83 @@ std::string tag_log(std::string_view document, std::size_t chunk, bool tags_in_p
   }
 }
 
-TEST(XmlPullReader, TagsReadInPlaceAreTheEventsReadEventGives) {
+TEST(XmlPullReader, TagsAndEventsReadInPlaceAreTheEventsReadEventGives) {
   std::vector<std::string> documents = {long_document(), "<a/>\n<b x='1'>", "<!x><a/>", "<a></b><c/>",
                                         "<a " + std::string(9000, ' ') + "b='1'/><c/>",
-                                        "<a/><Zone lat='1' lon='2'/><Zone'x' lat='3' lon='4'/>" + std::string(200, ' ')};
+                                        "<a/><Zone lat='1' lon='2'/><Zone'x' lat='3' lon='4'/>" + std::string(200, ' '),
+                                        // Texts and end tags: trimmed, long, at the window's end, not matching.
+                                        "<a><b>  x y \t</b ><c>" + std::string(40, 'z') + "</c></a>",
+                                        "<a>" + std::string(8180, ' ') + "<b>1</b><c>" + std::string(30, '2') + "</c></a>",
+                                        "<a><b></a></b>", "<a><b>1</b></a></a>", "<a>1</ a>", "<a x='>'>t</a>",
+                                        "<trkpt lat=\"1\" lon=\"2\"><ele>3</ele><time>t</time></trkpt>"};
   for (const auto& c : event_cases()) documents.push_back(c.document);
   for (const auto& c : error_cases()) documents.push_back(c.document);
   for (const auto& doc : documents) {
     for (const std::size_t chunk : {1u, 2u, 3u, 7u, 8192u}) {
       std::size_t in_place = 0;
       std::size_t unused = 0;
-      EXPECT_EQ(tag_log(doc, chunk, true, in_place), tag_log(doc, chunk, false, unused))
-          << "chunk " << chunk << ": " << doc.substr(0, 60);
+      const std::string expected = tag_log(doc, chunk, InPlace::none, unused);
+      EXPECT_EQ(tag_log(doc, chunk, InPlace::tags, in_place), expected) << "chunk " << chunk << ": " << doc.substr(0, 60);
       // The long document's 1,400 start tags and zones: all but those the window's end cuts.
       if (doc.size() > 100000 && chunk == 8192) {
         EXPECT_GT(in_place, 1350u);
       }
+      std::size_t events_in_place = 0;
+      EXPECT_EQ(tag_log(doc, chunk, InPlace::events, events_in_place), expected)
+          << "chunk " << chunk << ": " << doc.substr(0, 60);
+      if (doc.size() > 100000 && chunk == 8192) {
+        EXPECT_GT(events_in_place, in_place);
+      }
     }
+  }
+}
+
+// skip_element_in_place after the first start tag: what it reports, the depth after it, and
+// the events read_event gives after it, or its error.
+struct SkipCase {
+  std::string document;
+  bool passed_over;
+  std::size_t depth_after;
+  std::string after;
+};
+
+TEST(XmlPullReader, AnElementPassedOverInPlaceLeavesTheReaderJustAfterItsEndOrBeforeWhatItCannotRead) {
+  const SkipCase cases[] = {
+      {"<a><b>1</b><c x='>'/>t</a><d/>", true, 0, "empty d|eof"},
+      {"<r><a><b>1</b></a><d/></r>", true, 1, "empty d|end r|eof"},
+      {"<a><b>1</b><!-- c --></a>", false, 1, "comment  c |end a|eof"},
+      {"<a><b><?p?></b></a>", false, 2, "pi p|end b|end a|eof"},
+      {"<a><b>1</c></a>", false, 2, "error Expecting </b>"},
+      {"<a><b>1</b>", false, 1, "eof"},
+      {"<a><b>1</b>\n</a>", true, 0, "eof"},
+  };
+  std::string buffer;
+  for (const auto& c : cases) {
+    MemorySource source(c.document);
+    XmlPullReader reader(source);
+    auto first = reader.read_event(buffer);
+    ASSERT_TRUE(first);
+    if (first->name != "a") first = reader.read_event(buffer);  // the outer element
+    ASSERT_EQ(first->name, "a") << c.document;
+    EXPECT_EQ(reader.skip_element_in_place(), c.passed_over) << c.document;
+    EXPECT_EQ(reader.depth(), c.depth_after) << c.document;
+    std::string after;
+    for (;;) {
+      auto event = reader.read_event(buffer);
+      if (!event) {
+        after += "error " + xml_error_text(event.error());
+        break;
+      }
+      if (event->kind == XmlEventKind::end_of_file) {
+        after += "eof";
+        break;
+      }
+      const auto kind = event->kind;
+      after += kind == XmlEventKind::empty_element ? "empty " : kind == XmlEventKind::end_tag ? "end " :
+               kind == XmlEventKind::comment ? "comment " : kind == XmlEventKind::processing_instruction ? "pi " : "other ";
+      after += std::string(event->name.empty() ? event->content : event->name) + "|";
+    }
+    EXPECT_EQ(after.substr(0, c.after.size()), c.after) << c.document;
   }
 }
 
