@@ -12,7 +12,9 @@
 // - nlohmann takes a NUL byte after the value as the end of its input; the reader rejects it,
 //   as RFC 8259 does. Where only that differs, the inputs are not compared.
 // - A number beyond binary64's range (1e400) is rejected by nlohmann; the reader takes it (as
-//   infinity, which the scaling clamps). Inputs that hold one are not compared for well-formedness.
+//   infinity, which the scaling clamps). Inputs that hold one are not compared for well-formedness;
+//   nor, where nlohmann stops at a number's overflow, inputs with a number longer than the reader
+//   keeps, whose exponent may lie past its kept beginning.
 // - Strings and numbers longer than the reader keeps are compared by their kept beginning.
 #include <nlohmann/json.hpp>
 
@@ -58,6 +60,7 @@ struct Reading {
   bool too_deep = false;
   bool stopped_at_nul = false;  // rejected at a NUL byte outside a string
   bool out_of_range = false;    // a number beyond binary64's range
+  bool long_number = false;     // a number longer than the reader keeps
   std::vector<Event> events;
 };
 
@@ -87,6 +90,7 @@ Reading read_ours(ByteSource& source) {
         require(parsed.ok || event->cut, "a number the reader gave does not parse", event->text);
         e.number = parsed.value;
         if (std::isinf(parsed.value)) reading.out_of_range = true;
+        if (event->cut) reading.long_number = true;
         break;
       }
       case JsonEventKind::true_value: e.kind = 't'; break;
@@ -117,7 +121,12 @@ class Recorder final : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return add('}'); }
   bool start_array(std::size_t) override { return add('['); }
   bool end_array() override { return add(']'); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool number_overflow = false;  // nlohmann stopped at a number beyond binary64's range
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    number_overflow = error.id == 406;  // out_of_range.406: "number overflow parsing"
+    return false;
+  }
 
  private:
   bool add(char kind) {
@@ -161,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool their_ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &theirs);
   if (!ours.ok && their_ok && ours.stopped_at_nul) return 0;
   if (ours.ok && !their_ok && ours.out_of_range) return 0;
+  if (ours.ok && !their_ok && ours.long_number && theirs.number_overflow) return 0;
   require(ours.ok == their_ok, ours.ok ? "the reader takes what nlohmann rejects" : "the reader rejects what nlohmann takes");
   if (!their_ok) return 0;
   require(ours.events.size() == theirs.events.size(), "the reader gives another number of events");
