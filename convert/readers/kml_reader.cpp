@@ -404,21 +404,22 @@ ReadResult read_kml(ByteSource& source, ReadingSink& sink, std::uint64_t input_s
   std::string event_buffer;
   KmlReading reading(reader, sink, input_size);
   sink.items_are(ItemKind::tuple);
-  XmlEvent in_place;  // each read in place writes the whole event
+  XmlEvent event;  // each read writes the whole event
   for (;;) {
     // Nearly all events are read in place, without the general event's making and checks; the
     // others (markup past the window's end, comments, CDATA, a mismatched end tag) come the
-    // usual way.
-    if (reader.read_in_place(in_place)) {
-      const std::string_view raw = in_place.kind == XmlEventKind::text ? reader.text_read_in_place(in_place) : "";
-      auto taken = reading.take(in_place, raw);
-      if (!taken) return unexpected(std::move(taken).error());
-      continue;
+    // usual way. One call of take for both, so that it is inlined once.
+    std::string_view raw;  // of a text or CDATA
+    if (reader.read_in_place(event)) {
+      if (event.kind == XmlEventKind::text) raw = reader.text_read_in_place(event);
+    } else {
+      auto read = reader.read_event(event_buffer);
+      if (!read) return unexpected(ConversionError::from_xml(std::move(read).error()));
+      if (read->kind == XmlEventKind::end_of_file) return reading.finish();
+      event = *read;
+      raw = event_buffer;
     }
-    auto event = reader.read_event(event_buffer);
-    if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
-    if (event->kind == XmlEventKind::end_of_file) return reading.finish();
-    auto taken = reading.take(*event, event_buffer);
+    auto taken = reading.take(event, raw);
     if (!taken) return unexpected(std::move(taken).error());
   }
 }
