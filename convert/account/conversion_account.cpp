@@ -4,19 +4,12 @@
 
 namespace quorvela {
 
-std::string capped_text(std::string_view text) {
-  if (text.size() <= max_text_bytes) return std::string(text);
-  std::size_t size = max_text_bytes;
-  while (size != 0 && is_utf8_continuation(text[size])) --size;  // text[size] starts the cut-off part
-  return std::string(text.substr(0, size));
-}
+std::string capped_text(std::string_view text) { return std::string(utf8_prefix(text, max_text_bytes)); }
 
 std::string capped_name(std::string_view name) {
   static constexpr std::string_view ellipsis = "…";
   if (name.size() <= max_text_bytes) return std::string(name);
-  std::size_t size = max_text_bytes - ellipsis.size();
-  while (size != 0 && is_utf8_continuation(name[size])) --size;
-  return std::string(name.substr(0, size)) + std::string(ellipsis);
+  return std::string(utf8_prefix(name, max_text_bytes - ellipsis.size())) + std::string(ellipsis);
 }
 
 void FirstNoted::keep(std::uint64_t line_of_first, std::string_view text_of_first) {

@@ -506,9 +506,13 @@ class GeoJsonReader {
     }
   }
 
+  // The name as the failure shows it: 80 bytes at most, cut between characters with "…" after
+  // it, control characters as spaces.
   static std::string capped_name(std::string_view name) {
+    static constexpr std::size_t max_bytes = 80;
     std::string shown;
-    for (const char c : name.substr(0, 80)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+    for (const char c : utf8_prefix(name, max_bytes)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+    if (shown.size() < name.size()) shown += "…";
     return shown;
   }
 

@@ -306,17 +306,18 @@ class CoordinateCollector {
   scan::SpanMask long_commas_ = 0;  // not 0 once the current text has a tuple of four numbers
 };
 
-// The coordinates text: its records, and its rejected tuples, make the next part.
+// The coordinates text: its records, and its rejected tuples, make the next part. raw_text is
+// the text's raw bytes, up to where the reader stands.
 Expected<std::monostate, ConversionError> read_coordinates(const XmlPullReader& reader, const XmlEvent& event,
-                                                           const std::string& event_buffer, std::string& unescaped,
+                                                           std::string_view raw_text, std::string& unescaped,
                                                            CoordinateCollector& collector, RejectedTuples& rejected,
                                                            KmlTags& tags, ReadingSink& sink) {
   auto text = unescape_xml_text(event.content, unescaped);
   if (!text) return unexpected(ConversionError::from_unescape(std::move(text).error()));
   const std::uint64_t first = collector.record_count();
-  rejected.begin_text(event_buffer, *text);
+  rejected.begin_text(raw_text, *text);
   collector.add_text(*text);
-  tags.coordinates_read(reader, event_buffer, *text, first, collector.record_count() - first, sink);
+  tags.coordinates_read(reader, raw_text, *text, first, collector.record_count() - first, sink);
   return std::monostate{};
 }
 
@@ -333,61 +334,93 @@ void take_text(const XmlEvent& event, TextEncoding encoding, std::string& unesca
 
 // A text or CDATA inside the last coordinates element that the rule leaves unread: the
 // reader stands just after its raw bytes.
-void note_unread_content(const XmlPullReader& reader, const std::string& event_buffer, KmlTags& tags,
-                         ReadingSink& sink) {
-  tags.coordinates_content_unread(reader.place().line - count_line_feeds(event_buffer), sink);
+void note_unread_content(const XmlPullReader& reader, std::string_view raw, KmlTags& tags, ReadingSink& sink) {
+  tags.coordinates_content_unread(reader.place().line - count_line_feeds(raw), sink);
 }
+
+// The events of a document, in order, and what each one tells.
+class KmlReading {
+ public:
+  KmlReading(XmlPullReader& reader, ReadingSink& sink, std::uint64_t input_size)
+      : reader_(reader), sink_(sink), rejected_(reader, sink), collector_(input_size, rejected_) {}
+
+  // An event other than the end of the file; raw is the raw bytes of a text or CDATA, up to
+  // where the reader stands.
+  Expected<std::monostate, ConversionError> take(const XmlEvent& event, std::string_view raw) {
+    switch (event.kind) {
+      case XmlEventKind::start_tag:
+        if (is_coordinates_element(event.name)) {
+          coordinates_pending_ = true;
+          tags_.coordinates_start(reader_);
+        } else {
+          tags_.start_tag(reader_, event.name, sink_);
+        }
+        break;
+      case XmlEventKind::text:
+        if (coordinates_pending_) {
+          auto read = read_coordinates(reader_, event, raw, unescaped_, collector_, rejected_, tags_, sink_);
+          if (!read) return unexpected(std::move(read).error());
+          coordinates_pending_ = false;
+        } else if (tags_.awaits_text()) {
+          take_text(event, reader_.text_encoding(), unescaped_, tags_, sink_);
+        } else if (tags_.inside_coordinates(reader_)) {
+          note_unread_content(reader_, raw, tags_, sink_);
+        }
+        break;
+      default:  // other markup counts for nothing, but the reader has checked it
+        // Only between a Placemark's name tag and its text, and for a CDATA section, does the
+        // kind matter: kept out of the switch, whose cases would otherwise become a jump that
+        // each tag mispredicts.
+        if (tags_.awaits_text()) {
+          if (event.kind == XmlEventKind::cdata) {
+            take_text(event, reader_.text_encoding(), unescaped_, tags_, sink_);
+          } else if (event.kind == XmlEventKind::end_tag) {
+            tags_.end_tag();
+          }
+        } else if (event.kind == XmlEventKind::cdata && tags_.inside_coordinates(reader_)) {
+          note_unread_content(reader_, raw, tags_, sink_);
+        }
+        break;
+    }
+    return std::monostate{};
+  }
+
+  PointBuffer finish() { return collector_.take(); }
+
+ private:
+  XmlPullReader& reader_;
+  ReadingSink& sink_;
+  std::string unescaped_;
+  RejectedTuples rejected_;
+  CoordinateCollector collector_;
+  KmlTags tags_;
+  bool coordinates_pending_ = false;
+};
 
 }  // namespace
 
 ReadResult read_kml(ByteSource& source, ReadingSink& sink, std::uint64_t input_size) {
   XmlPullReader reader(source, XmlPlaces::lines);  // a rejected tuple is noted with its line alone
   std::string event_buffer;
-  std::string unescaped;
-  RejectedTuples rejected(reader, sink);
-  CoordinateCollector collector(input_size, rejected);
-  KmlTags tags;
+  KmlReading reading(reader, sink, input_size);
   sink.items_are(ItemKind::tuple);
-  bool coordinates_pending = false;
+  XmlEvent event;  // each read writes the whole event
   for (;;) {
-    auto event = reader.read_event(event_buffer);
-    if (!event) return unexpected(ConversionError::from_xml(std::move(event).error()));
-    switch (event->kind) {
-      case XmlEventKind::start_tag:
-        if (is_coordinates_element(event->name)) {
-          coordinates_pending = true;
-          tags.coordinates_start(reader);
-        } else {
-          tags.start_tag(reader, event->name, sink);
-        }
-        break;
-      case XmlEventKind::text:
-        if (coordinates_pending) {
-          auto read = read_coordinates(reader, *event, event_buffer, unescaped, collector, rejected, tags, sink);
-          if (!read) return unexpected(std::move(read).error());
-          coordinates_pending = false;
-        } else if (tags.awaits_text()) {
-          take_text(*event, reader.text_encoding(), unescaped, tags, sink);
-        } else if (tags.inside_coordinates(reader)) {
-          note_unread_content(reader, event_buffer, tags, sink);
-        }
-        break;
-      case XmlEventKind::end_of_file: return collector.take();
-      default:  // other markup counts for nothing, but the reader has checked it
-        // Only between a Placemark's name tag and its text, and for a CDATA section, does the
-        // kind matter: kept out of the switch, whose cases would otherwise become a jump that
-        // each tag mispredicts.
-        if (tags.awaits_text()) {
-          if (event->kind == XmlEventKind::cdata) {
-            take_text(*event, reader.text_encoding(), unescaped, tags, sink);
-          } else if (event->kind == XmlEventKind::end_tag) {
-            tags.end_tag();
-          }
-        } else if (event->kind == XmlEventKind::cdata && tags.inside_coordinates(reader)) {
-          note_unread_content(reader, event_buffer, tags, sink);
-        }
-        break;
+    // Nearly all events are read in place, without the general event's making and checks; the
+    // others (markup past the window's end, comments, CDATA, a mismatched end tag) come the
+    // usual way. One call of take for both, so that it is inlined once.
+    std::string_view raw;  // of a text or CDATA
+    if (reader.read_in_place(event)) {
+      if (event.kind == XmlEventKind::text) raw = reader.text_read_in_place(event);
+    } else {
+      auto read = reader.read_event(event_buffer);
+      if (!read) return unexpected(ConversionError::from_xml(std::move(read).error()));
+      if (read->kind == XmlEventKind::end_of_file) return reading.finish();
+      event = *read;
+      raw = event_buffer;
     }
+    auto taken = reading.take(event, raw);
+    if (!taken) return unexpected(std::move(taken).error());
   }
 }
 

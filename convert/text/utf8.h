@@ -23,6 +23,15 @@ struct Utf8Fault {
 constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 constexpr bool is_utf8_continuation(char byte) { return is_utf8_continuation(static_cast<unsigned char>(byte)); }
 
+// The longest beginning of the text of at most max_bytes that does not end inside a character:
+// a cut that keeps valid UTF-8 valid.
+constexpr std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t size = max_bytes;
+  while (size != 0 && is_utf8_continuation(text[size])) --size;  // text[size] starts the cut-off part
+  return text.substr(0, size);
+}
+
 // The first fault in the text, or nothing when it is all well-formed UTF-8.
 std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
 

@@ -85,8 +85,13 @@ class XmlPullReader {
   // read) and returns true; it is the event read_event would give. Otherwise returns false
   // having read nothing but the white space before markup, and read_event reads the next event
   // (an end tag that does not match among them, so its error is read_event's own). For a
-  // caller whose elements hold short texts, as a GPX track point's do.
+  // caller whose elements hold short texts, as a GPX track point's and a KML Placemark's do.
   bool read_in_place(XmlEvent& event);
+  // The raw bytes of the text just read by read_in_place: its content and the white space after
+  // it, up to where the reader stands; what read_event leaves in its buffer for the same text.
+  std::string_view text_read_in_place(const XmlEvent& text) const {
+    return std::string_view(text.content.data(), static_cast<std::size_t>(window_ + pos_ - text.content.data()));
+  }
 
   // Reads in place, as read_in_place does, the events up to the end tag of the innermost open
   // element, that end tag included, and returns true; or stops before the first event that

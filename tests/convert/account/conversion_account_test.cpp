@@ -214,6 +214,9 @@ TEST(KmlAccount, WhatTheRuleReadsInPartOrNotAtAllIsWarned) {
       {"a comment cuts a text short",
        "<kml><LineString><coordinates>1,2 <!-- c --> 3,4 5,6</coordinates></LineString></kml>", 1,
        "текст coordinates обрезан комментарием, CDATA или тегом (строка 1)\n"},
+      {"the line of a text cut short is its first byte's, with line breaks after it",
+       "<kml>\n<LineString><coordinates>1,2 <!-- c -->\n3,4\n\n</coordinates></LineString></kml>", 1,
+       "текст coordinates обрезан комментарием, CDATA или тегом (строка 3)\n"},
       {"CDATA alone is never read",
        "<kml><LineString><coordinates><![CDATA[1,2 3,4]]><![CDATA[5,6]]></coordinates></LineString></kml>", 0,
        "ни одной точки не записано: CE0001.INT пуст (текст coordinates в CDATA или после комментария не читается)\n"

@@ -190,6 +190,11 @@ TEST(GeoJsonReader, OnlyWgs84InLongitudeLatitudeOrderIsRead) {
       {R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{)" + point +
            R"(}}],"crs":{"type":"name","properties":{"name":"EPSG:2056"}}})",
        "fail: система координат «EPSG:2056» не поддерживается: нужна WGS 84 (долгота, широта)"},
+      // A long name is cut between letters, never inside one, and shows that it was cut.
+      {crs(std::string(79, 'x') + "Жy"),
+       "fail: система координат «" + std::string(79, 'x') + "…» не поддерживается: нужна WGS 84 (долгота, широта)"},
+      {crs(std::string(78, 'x') + "Ж"),
+       "fail: система координат «" + std::string(78, 'x') + "Ж» не поддерживается: нужна WGS 84 (долгота, широта)"},
   });
 }
 
