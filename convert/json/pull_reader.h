@@ -6,6 +6,7 @@
 // its first ASCII characters) is read through its UTF-8 form.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "convert/byte_source.h"
 #include "convert/expected.h"
 #include "convert/json/json_error.h"
+#include "convert/number/fixed_point.h"
+#include "convert/text/byte_scan.h"
 #include "convert/utf16_source.h"
 
 namespace quorvela {
@@ -61,6 +64,14 @@ class JsonPullReader {
   // The same for the next element of an array, after a value of it: its "," and "[" and the
   // array of numbers after them, when all of that is in view on one line; otherwise 0, nothing read.
   std::size_t read_next_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
+  // After a value of an array, the elements that follow it while each is a tight pair, ",[a,b]"
+  // with no white space and both numbers of read_fixed_point's shape, in view: take(a, b) gets
+  // each pair's digits, and no events come for them. Returns how many it read, 0 when it read
+  // nothing; where it stops, the events (or read_next_flat_numbers) tell the rest. The usual
+  // run of a ring's positions, found from byte masks rather than a byte at a time, and its
+  // numbers read in place once.
+  template <class Take>
+  std::size_t read_next_tight_pairs(Take&& take);
 
   // The open arrays and objects, after the last event.
   std::size_t depth() const { return open_.size(); }
@@ -88,6 +99,10 @@ class JsonPullReader {
   Expected<std::monostate, JsonError> read_utf8_sequence(std::string& out);
   Expected<JsonEvent, JsonError> read_number();
   Expected<JsonEvent, JsonError> read_literal(std::string_view word, JsonEventKind kind);
+  // A tight pair ",[a,b]" at p, which has tight_pair_view bytes in view: its length, with its
+  // two numbers' digits, or 0 when the bytes there are no such pair.
+  static constexpr std::size_t tight_pair_view = 2 * scan::block_size;  // a pair takes 30 at most
+  static std::size_t tight_pair_at(const char* p, FixedPointDecimal& first, FixedPointDecimal& second);
   // The numbers from p through their "]": the end of the scan just past it, or nullptr.
   const char* scan_flat_numbers(const char* p, std::string_view (&first_two)[2], std::size_t& count) const;
 
@@ -117,5 +132,53 @@ class JsonPullReader {
   std::string text_;
   bool text_cut_ = false;
 };
+
+namespace json_detail {
+
+// Whether a text that read_fixed_point took is a JSON number too: that shape allows a '+' and
+// leading zeros, JSON neither.
+inline bool is_json_fixed_point(std::string_view text) {
+  const std::size_t sign = text[0] == '-' ? 1 : 0;
+  return text[0] != '+' && (text[sign] != '0' || text[sign + 1] == '.');
+}
+
+}  // namespace json_detail
+
+inline std::size_t JsonPullReader::tight_pair_at(const char* p, FixedPointDecimal& first, FixedPointDecimal& second) {
+  const scan::Block low = scan::load(p);
+  const scan::Block high = scan::load(p + scan::block_size);
+  const std::uint32_t commas = scan::equal(low, ',') | scan::equal(high, ',') << scan::block_size;
+  const std::uint32_t closes = scan::equal(low, ']') | scan::equal(high, ']') << scan::block_size;
+  if ((commas & 1) == 0 || p[1] != '[') return 0;
+  const std::uint32_t inner_commas = commas & ~std::uint32_t{1};
+  if (inner_commas == 0 || closes == 0) return 0;
+  const auto comma = static_cast<std::size_t>(std::countr_zero(inner_commas));  // 2 or more: p[1] is '['
+  const auto close = static_cast<std::size_t>(std::countr_zero(closes));
+  if (close < comma) return 0;
+  const std::string_view first_text(p + 2, comma - 2);
+  const std::string_view second_text(p + comma + 1, close - comma - 1);
+  // Both read before either is tested: the two shape checks then go in one branch.
+  const bool fixed = read_fixed_point(first_text, first) & read_fixed_point(second_text, second);
+  if (!fixed || !json_detail::is_json_fixed_point(first_text) || !json_detail::is_json_fixed_point(second_text)) return 0;
+  return close + 1;
+}
+
+template <class Take>
+std::size_t JsonPullReader::read_next_tight_pairs(Take&& take) {
+  if (state_ != State::after_value || open_.empty() || open_.back() || open_.size() == max_depth) return 0;
+  std::size_t at = pos_;
+  std::size_t count = 0;
+  FixedPointDecimal first;
+  FixedPointDecimal second;
+  while (end_ - at >= tight_pair_view) {
+    const std::size_t length = tight_pair_at(window_.get() + at, first, second);
+    if (length == 0) break;
+    take(first, second);
+    at += length;
+    ++count;
+  }
+  pos_ = at;  // the arrays opened and closed inside the one still open: the state stays
+  return count;
+}
 
 }  // namespace quorvela
