@@ -105,6 +105,30 @@ inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
   return true;
 }
 
+// The digits of a text already known to have the shape above, with at most three integer
+// digits: an optional '-', integer_digits digits (1 to 3), a point, fraction_digits digits (1 to
+// 8), as a caller that has classed the bytes around it finds them. The eight bytes from the
+// text's start and the eight after its point must be readable; those past the text are not used.
+inline FixedPointDecimal checked_fixed_point(const char* text, std::size_t integer_digits, std::size_t fraction_digits,
+                                             bool negative) {
+  using namespace fixed_point_detail;
+  const std::size_t dot = integer_digits + (negative ? 1 : 0);  // 1 to 4
+  // As in read_fixed_point: the bytes in front of the point at the top of a 32-bit word, '0's
+  // below the integer digits; the fraction from the lowest byte up, '0's after it.
+  const std::uint32_t lead = (std::uint32_t{1} << (8 * (4 - integer_digits))) - 1;  // shift 8..24
+  const std::uint32_t before_point = static_cast<std::uint32_t>(load_word(text)) << (8 * (4 - dot));
+  const std::uint32_t integer = (before_point & ~lead) | (0x30303030 & lead);
+  const std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - fraction_digits));
+  const std::uint64_t fraction = (load_word(text + dot + 1) & kept) | (0x3030303030303030 & ~kept);
+  const std::uint64_t pairs = digit_pairs(fraction);
+  FixedPointDecimal out;
+  out.integer = four_digits_value(integer);
+  out.micro = first_six_digits(pairs);
+  out.micro_hundredths = last_two_digits(pairs);
+  out.negative = negative;
+  return out;
+}
+
 // The number's digits as one integer, its value times 10^8: below 10^11.
 inline std::uint64_t fixed_point_digits(const FixedPointDecimal& number) {
   return std::uint64_t{number.integer * 1000000 + number.micro} * 100 + number.micro_hundredths;  // the sum is below 10^9

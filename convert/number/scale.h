@@ -61,6 +61,31 @@ inline std::int32_t scale_rounded(const FixedPointDecimal& number) {
   return number.negative ? -value : value;
 }
 
+namespace scale_detail {
+
+// A tie of scale_rounded(const FixedPointDecimal&), decided as there: out of line, for the
+// callers that take it behind a branch.
+[[gnu::noinline]] inline bool tie_rounds_up(const FixedPointDecimal& number) {
+  const std::uint32_t whole = number.integer * 1000000 + number.micro;
+  return binary64_micro_degrees(number) >= static_cast<double>(whole) + 0.5;
+}
+
+}  // namespace scale_detail
+
+// scale_rounded(const FixedPointDecimal&) with the binary64 product computed for ties alone,
+// behind a branch. Where the numbers of a run have the same count of decimals, as a program
+// writes them, ties are rare or absent (six decimals have none), the branch is predicted, and
+// no number waits for the division chain; where ties come at random, the branchless form is
+// the faster.
+inline std::int32_t scale_rounded_rare_ties(const FixedPointDecimal& number) {
+  const std::uint32_t hundredths = number.micro_hundredths;
+  const std::uint32_t whole = number.integer * 1000000 + number.micro;
+  std::uint32_t up = static_cast<std::uint32_t>(hundredths > 50);
+  if (hundredths == 50) [[unlikely]] up = static_cast<std::uint32_t>(scale_detail::tie_rounds_up(number));
+  const auto value = static_cast<std::int32_t>(whole + up);  // below 10^9
+  return number.negative ? -value : value;
+}
+
 // The fraction of the product is cut off toward zero.
 inline std::int32_t scale_truncated(double degrees) {
   using namespace scale_detail;

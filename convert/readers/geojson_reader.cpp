@@ -134,7 +134,7 @@ class LiveTokens {
   // appended; how many.
   std::size_t append_next_tight_positions(PointBuffer& points) {
     return reader_.read_next_tight_pairs([&](const FixedPointDecimal& longitude, const FixedPointDecimal& latitude) {
-      points.append(scale_rounded(latitude), scale_rounded(longitude));
+      points.append(scale_rounded_rare_ties(latitude), scale_rounded_rare_ties(longitude));
     });
   }
   // After a position, the next ones of the same array while they are plain ones in view.
