@@ -137,77 +137,61 @@ namespace json_detail {
 
 // The bits of a 32-byte view below position n (n < 32).
 constexpr std::uint32_t below(std::size_t n) { return (std::uint32_t{1} << n) - 1; }
-constexpr std::uint32_t bit(std::size_t n) { return std::uint32_t{1} << n; }
 
-// The classes of 32 bytes as masks, bit i for byte i.
-struct TightPairMasks {
-  std::uint32_t commas;
-  std::uint32_t closes;
-  std::uint32_t points;
-  std::uint32_t minus;
-  std::uint32_t digits;
-};
-
-inline TightPairMasks tight_pair_masks(const char* p) {
-  const scan::Block low = scan::load(p);
-  const scan::Block high = scan::load(p + scan::block_size);
-  const auto both = [&](auto classify) {
-    return std::uint32_t{classify(low)} | std::uint32_t{classify(high)} << scan::block_size;
-  };
-  return {both([](scan::Block b) { return scan::equal(b, ','); }), both([](scan::Block b) { return scan::equal(b, ']'); }),
-          both([](scan::Block b) { return scan::equal(b, '.'); }), both([](scan::Block b) { return scan::equal(b, '-'); }),
-          both([](scan::Block b) { return scan::in_ascii_range(b, '0', '9'); })};
+// The bytes of 32 equal to c, as a mask (bit i for byte i).
+inline std::uint32_t equal_in_two(const scan::Block& low, const scan::Block& high, char c) {
+  return std::uint32_t{scan::equal(low, c)} | std::uint32_t{scan::equal(high, c)} << scan::block_size;
 }
 
-// A number of the pair: [start, end) with its point at `point`, and a '-' at start or not.
+// A number of a tight pair, p[start, end) with its first point at `point`, as far as its place
+// tells: its digit counts, which must be read_fixed_point's, and its sign. Whether the other
+// bytes are digits, its words tell.
 struct TightNumber {
-  std::size_t integer_digits;
-  std::size_t fraction_digits;
-  bool negative;
-};
+  std::size_t integer_digits = 0;
+  std::size_t fraction_digits = 0;
+  bool negative = false;
+  bool fits = false;  // the counts fit, and there is no leading zero, which JSON forbids
 
-// Whether p[start, end), whose only bytes that are no digits are the point and a leading '-',
-// has read_fixed_point's integer and fraction digit counts and is a JSON number (which has no
-// leading zero).
-inline bool fits(const char* p, std::size_t start, std::size_t point, std::size_t end, bool negative, TightNumber& number) {
-  number.negative = negative;
-  number.integer_digits = point - start - (negative ? 1 : 0);
-  number.fraction_digits = end - point - 1;
-  const bool leading_zero = number.integer_digits > 1 && p[point - number.integer_digits] == '0';
-  return number.integer_digits - 1 <= 2 && number.fraction_digits - 1 <= 7 && !leading_zero;
-}
+  TightNumber(const char* p, std::size_t start, std::size_t point, std::size_t end)
+      : negative(p[start] == '-') {
+    integer_digits = point - start - (negative ? 1 : 0);
+    fraction_digits = end - point - 1;
+    const bool leading_zero = integer_digits > 1 && p[point - integer_digits] == '0';
+    fits = (integer_digits - 1 <= 2) & (fraction_digits - 1 <= 7) & !leading_zero;
+  }
+};
 
 }  // namespace json_detail
 
 // From the masks alone: the first comma after the "[" ends the first number, the first "]" the
-// second, the first point in each is its point, and every other byte between "[" and "]" must
-// be a digit, but for a '-' at the start of either number. The number texts are then read in
-// place, their bytes known.
+// second, and the first point in each is its point. The bytes between are then read in place as
+// the digit words read_fixed_point makes, and those words must hold only digits: so every byte
+// between "[" and "]" is a digit but the two points, the comma and a '-' that starts a number.
 inline std::size_t JsonPullReader::tight_pair_at(const char* p, FixedPointDecimal& first, FixedPointDecimal& second) {
   using namespace json_detail;
-  const TightPairMasks masks = tight_pair_masks(p);
-  if ((masks.commas & 1) == 0 || p[1] != '[') return 0;
-  const std::uint32_t inner_commas = masks.commas & ~std::uint32_t{1};
-  const std::uint32_t first_points = masks.points & ~below(2);
-  if (inner_commas == 0 || masks.closes == 0 || first_points == 0) return 0;
+  const scan::Block low = scan::load(p);
+  const scan::Block high = scan::load(p + scan::block_size);
+  const std::uint32_t commas = equal_in_two(low, high, ',');
+  const std::uint32_t closes = equal_in_two(low, high, ']');
+  const std::uint32_t points = equal_in_two(low, high, '.');
+  const std::uint32_t inner_commas = commas & ~std::uint32_t{1};
+  const std::uint32_t first_points = points & ~below(2);
+  if ((commas & 1) == 0 || p[1] != '[' || inner_commas == 0 || closes == 0 || first_points == 0) return 0;
   const auto comma = static_cast<std::size_t>(std::countr_zero(inner_commas));  // 2 or more
-  const auto close = static_cast<std::size_t>(std::countr_zero(masks.closes));
+  const auto close = static_cast<std::size_t>(std::countr_zero(closes));
   const auto first_point = static_cast<std::size_t>(std::countr_zero(first_points));
-  if (close < comma || first_point > comma) return 0;
-  const std::uint32_t second_points = masks.points & ~below(comma + 1);
-  if (second_points == 0) return 0;
+  const std::uint32_t second_points = points & ~below(comma + 1);
+  if (close < comma || first_point > comma || second_points == 0) return 0;
   const auto second_point = static_cast<std::size_t>(std::countr_zero(second_points));
   if (second_point > close) return 0;
-  const std::uint32_t signs = masks.minus & (bit(2) | bit(comma + 1));
-  const std::uint32_t others = ~masks.digits & below(close) & ~below(2);
-  if (others != (bit(first_point) | bit(comma) | bit(second_point) | signs)) return 0;
-  TightNumber a;
-  TightNumber b;
-  const bool fit_a = fits(p, 2, first_point, comma, (signs & bit(2)) != 0, a);
-  const bool fit_b = fits(p, comma + 1, second_point, close, (signs & bit(comma + 1)) != 0, b);
-  if (!(fit_a & fit_b)) return 0;
-  first = checked_fixed_point(p + 2, a.integer_digits, a.fraction_digits, a.negative);
-  second = checked_fixed_point(p + comma + 1, b.integer_digits, b.fraction_digits, b.negative);
+  const TightNumber a(p, 2, first_point, comma);
+  const TightNumber b(p, comma + 1, second_point, close);
+  if (!(a.fits & b.fits)) return 0;
+  const FixedPointWords a_words = fixed_point_words(p + 2, a.integer_digits, a.fraction_digits, a.negative);
+  const FixedPointWords b_words = fixed_point_words(p + comma + 1, b.integer_digits, b.fraction_digits, b.negative);
+  if (!all_digits(a_words, b_words)) return 0;
+  first = fixed_point_of_words(a_words, a.negative);
+  second = fixed_point_of_words(b_words, b.negative);
   return close + 1;
 }
 

@@ -105,24 +105,40 @@ inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
   return true;
 }
 
-// The digits of a text already known to have the shape above, with at most three integer
-// digits: an optional '-', integer_digits digits (1 to 3), a point, fraction_digits digits (1 to
-// 8), as a caller that has classed the bytes around it finds them. The eight bytes from the
-// text's start and the eight after its point must be readable; those past the text are not used.
-inline FixedPointDecimal checked_fixed_point(const char* text, std::size_t integer_digits, std::size_t fraction_digits,
-                                             bool negative) {
-  using namespace fixed_point_detail;
+// The digit bytes of a text whose point a caller has found: an optional '-', integer_digits
+// bytes (1 to 3), the point, fraction_digits bytes (1 to 8), as the two words read_fixed_point
+// makes of them: the integer bytes at the top of 32 bits, '0's below; the fraction bytes from
+// the lowest byte up, '0's after them. The eight bytes from the text's start and the eight after
+// its point must be readable; those past the text are not used.
+struct FixedPointWords {
+  std::uint32_t integer = 0;
+  std::uint64_t fraction = 0;
+};
+
+inline FixedPointWords fixed_point_words(const char* text, std::size_t integer_digits, std::size_t fraction_digits,
+                                         bool negative) {
   const std::size_t dot = integer_digits + (negative ? 1 : 0);  // 1 to 4
-  // As in read_fixed_point: the bytes in front of the point at the top of a 32-bit word, '0's
-  // below the integer digits; the fraction from the lowest byte up, '0's after it.
   const std::uint32_t lead = (std::uint32_t{1} << (8 * (4 - integer_digits))) - 1;  // shift 8..24
   const std::uint32_t before_point = static_cast<std::uint32_t>(load_word(text)) << (8 * (4 - dot));
-  const std::uint32_t integer = (before_point & ~lead) | (0x30303030 & lead);
   const std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - fraction_digits));
-  const std::uint64_t fraction = (load_word(text + dot + 1) & kept) | (0x3030303030303030 & ~kept);
-  const std::uint64_t pairs = digit_pairs(fraction);
+  return {(before_point & ~lead) | (0x30303030 & lead),
+          (load_word(text + dot + 1) & kept) | (0x3030303030303030 & ~kept)};
+}
+
+// Whether the bytes of both numbers' words are all digits: one test for the four words.
+inline bool all_digits(const FixedPointWords& a, const FixedPointWords& b) {
+  using namespace fixed_point_detail;
+  const std::uint64_t faults = digit_faults(a.integer) | digit_faults(b.integer) | digit_faults(a.fraction) |
+                               digit_faults(b.fraction);
+  return (faults & high_bits) == 0;
+}
+
+// The number the words of an all-digit text are, as read_fixed_point gives it.
+inline FixedPointDecimal fixed_point_of_words(const FixedPointWords& words, bool negative) {
+  using namespace fixed_point_detail;
+  const std::uint64_t pairs = digit_pairs(words.fraction);
   FixedPointDecimal out;
-  out.integer = four_digits_value(integer);
+  out.integer = four_digits_value(words.integer);
   out.micro = first_six_digits(pairs);
   out.micro_hundredths = last_two_digits(pairs);
   out.negative = negative;
