@@ -198,12 +198,15 @@ inline std::size_t JsonPullReader::tight_pair_at(const char* p, FixedPointDecima
 template <class Take>
 std::size_t JsonPullReader::read_next_tight_pairs(Take&& take) {
   if (state_ != State::after_value || open_.empty() || open_.back() || open_.size() == max_depth) return 0;
+  // In locals: take() stores records, which the compiler must otherwise assume may change them.
+  const char* const window = window_.get();
+  const std::size_t end = end_;
   std::size_t at = pos_;
   std::size_t count = 0;
   FixedPointDecimal first;
   FixedPointDecimal second;
-  while (end_ - at >= tight_pair_view) {
-    const std::size_t length = tight_pair_at(window_.get() + at, first, second);
+  while (end - at >= tight_pair_view) {
+    const std::size_t length = tight_pair_at(window + at, first, second);
     if (length == 0) break;
     take(first, second);
     at += length;
