@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "convert/number/fixed_point.h"
 #include "convert/number/parse_decimal.h"
@@ -75,8 +76,9 @@ namespace scale_detail {
 // scale_rounded(const FixedPointDecimal&) with the binary64 product computed for ties alone,
 // behind a branch. Where the numbers of a run have the same count of decimals, as a program
 // writes them, ties are rare or absent (six decimals have none), the branch is predicted, and
-// no number waits for the division chain; where ties come at random, the branchless form is
-// the faster.
+// no number waits for the division chain. KML keeps the branchless form: there the branch was
+// slower, on input with a tie in one number of ten; on the generated GeoJSON and GPX (a tie in
+// one of twenty, at random in GPX) this form was 3 % faster and no slower.
 inline std::int32_t scale_rounded_rare_ties(const FixedPointDecimal& number) {
   const std::uint32_t hundredths = number.micro_hundredths;
   const std::uint32_t whole = number.integer * 1000000 + number.micro;
@@ -114,6 +116,14 @@ inline std::int32_t scale_truncated(const FixedPointDecimal& number) {
 // its own each, so that the rule is fixed at compile time wherever read_pair is inlined.
 inline constexpr auto round_to_micro_degrees = [](const auto& degrees) { return scale_rounded(degrees); };
 inline constexpr auto truncate_to_micro_degrees = [](const auto& degrees) { return scale_truncated(degrees); };
+// round_to_micro_degrees with the ties of fixed-point numbers behind a branch (scale_rounded_rare_ties).
+inline constexpr auto round_rare_ties_to_micro_degrees = [](const auto& degrees) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(degrees)>, FixedPointDecimal>) {
+    return scale_rounded_rare_ties(degrees);
+  } else {
+    return scale_rounded(degrees);
+  }
+};
 
 // A coordinate pair as stored micro-degrees, or why it is none.
 struct ScaledPair {

@@ -130,7 +130,7 @@ class GpxReading {
   void point(const XmlEvent& tag) {
     const auto [lat, lon] = first_attribute_values(tag, point_value_names);
     ScaledPair pair;
-    if (read_pair(number_text(lon, lon_scratch_), number_text(lat, lat_scratch_), round_to_micro_degrees, pair)) {
+    if (read_pair(number_text(lon, lon_scratch_), number_text(lat, lat_scratch_), round_rare_ties_to_micro_degrees, pair)) {
       points_.append(pair.latitude, pair.longitude);
     } else {
       reject(tag);
