@@ -65,8 +65,9 @@ class JsonPullReader {
   // array of numbers after them, when all of that is in view on one line; otherwise 0, nothing read.
   std::size_t read_next_flat_numbers(std::string_view (&first_two)[2], std::size_t min_numbers);
   // After a value of an array, the elements that follow it while each is a tight pair, ",[a,b]"
-  // with no white space and both numbers of read_fixed_point's shape, in view: take(a, b) gets
-  // each pair's digits, and no events come for them. Returns how many it read, 0 when it read
+  // with no white space and both numbers of a FixedPointDecimal's shape (an optional '-', one
+  // to three digits, a point, one to eight digits), in view: take(a, b) gets each pair's
+  // digits, and no events come for them. Returns how many it read, 0 when it read
   // nothing; where it stops, the events (or read_next_flat_numbers) tell the rest. The usual
   // run of a ring's positions, found from byte masks rather than a byte at a time, and its
   // numbers read in place once.
@@ -144,7 +145,7 @@ inline std::uint32_t equal_in_two(const scan::Block& low, const scan::Block& hig
 }
 
 // A number of a tight pair, p[start, end) with its first point at `point`, as far as its place
-// tells: its digit counts, which must be read_fixed_point's, and its sign. Whether the other
+// tells: its digit counts, which must be a FixedPointDecimal's, and its sign. Whether the other
 // bytes are digits, its words tell.
 struct TightNumber {
   std::size_t integer_digits = 0;
@@ -180,8 +181,9 @@ inline std::size_t JsonPullReader::tight_pair_at(const char* p, FixedPointDecima
   const auto comma = static_cast<std::size_t>(std::countr_zero(inner_commas));  // 2 or more
   const auto close = static_cast<std::size_t>(std::countr_zero(closes));
   const auto first_point = static_cast<std::size_t>(std::countr_zero(first_points));
-  const std::uint32_t second_points = points & ~below(comma + 1);
-  if (close < comma || first_point > comma || second_points == 0) return 0;
+  if (close < comma || first_point > comma) return 0;
+  const std::uint32_t second_points = points & ~below(comma + 1);  // comma + 1 <= close < 32
+  if (second_points == 0) return 0;
   const auto second_point = static_cast<std::size_t>(std::countr_zero(second_points));
   if (second_point > close) return 0;
   const TightNumber a(p, 2, first_point, comma);
