@@ -155,9 +155,10 @@ struct TightNumber {
 
   TightNumber(const char* p, std::size_t start, std::size_t point, std::size_t end)
       : negative(p[start] == '-') {
-    integer_digits = point - start - (negative ? 1 : 0);
+    integer_digits = point - start - (negative ? 1 : 0);  // point - integer_digits is start or after it
     fraction_digits = end - point - 1;
-    const bool leading_zero = integer_digits > 1 && p[point - integer_digits] == '0';
+    // Without a branch: the count of integer digits varies from number to number.
+    const bool leading_zero = (integer_digits > 1) & (p[point - integer_digits] == '0');
     fits = (integer_digits - 1 <= 2) & (fraction_digits - 1 <= 7) & !leading_zero;
   }
 };
