@@ -29,6 +29,25 @@ struct StringStops {
 };
 constexpr StringStops string_stops;
 
+// The end of the plain run of a string from `at`: ASCII that needs no look, and the two-byte
+// UTF-8 characters (Cyrillic among them) whose both bytes are in view, taken without a call
+// each; their continuation bytes are counted. It stops at anything else: the quote, a
+// backslash, a control character, a longer sequence or a broken one, which the caller reads.
+std::size_t plain_run_end(const char* window, std::size_t at, std::size_t end, std::uint64_t& continuations) {
+  while (at < end) {
+    const auto c = static_cast<unsigned char>(window[at]);
+    if (!string_stops.stop[c]) {
+      ++at;
+    } else if (c >= 0xC2 && c <= 0xDF && end - at >= 2 && is_utf8_continuation(window[at + 1])) {
+      at += 2;
+      ++continuations;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
 // JSON's number grammar, a byte at a time: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
 class NumberGrammar {
  public:
@@ -361,7 +380,7 @@ Expected<std::monostate, JsonError> JsonPullReader::read_string(std::string& out
   text_cut_ = false;
   for (;;) {
     const std::size_t run_start = pos_;
-    while (pos_ < end_ && !string_stops.stop[static_cast<unsigned char>(window_[pos_])]) ++pos_;
+    pos_ = plain_run_end(window_.get(), pos_, end_, line_continuations_);
     keep(out, std::string_view(window_.get() + run_start, pos_ - run_start));
     if (pos_ == end_) {
       const Fill fill = fill_to(1);

@@ -105,6 +105,46 @@ inline bool read_fixed_point(std::string_view text, FixedPointDecimal& out) {
   return true;
 }
 
+// The digit bytes of a text whose point a caller has found: an optional '-', integer_digits
+// bytes (1 to 3), the point, fraction_digits bytes (1 to 8), as the two words read_fixed_point
+// makes of them: the integer bytes at the top of 32 bits, '0's below; the fraction bytes from
+// the lowest byte up, '0's after them. The eight bytes from the text's start and the eight after
+// its point must be readable; those past the text are not used.
+struct FixedPointWords {
+  std::uint32_t integer = 0;
+  std::uint64_t fraction = 0;
+};
+
+inline FixedPointWords fixed_point_words(const char* text, std::size_t integer_digits, std::size_t fraction_digits,
+                                         bool negative) {
+  const std::size_t dot = integer_digits + (negative ? 1 : 0);  // 1 to 4
+  const std::uint32_t lead = (std::uint32_t{1} << (8 * (4 - integer_digits))) - 1;  // shift 8..24
+  const std::uint32_t before_point = static_cast<std::uint32_t>(load_word(text)) << (8 * (4 - dot));
+  const std::uint64_t kept = ~std::uint64_t{0} >> (8 * (8 - fraction_digits));
+  return {(before_point & ~lead) | (0x30303030 & lead),
+          (load_word(text + dot + 1) & kept) | (0x3030303030303030 & ~kept)};
+}
+
+// Whether the bytes of both numbers' words are all digits: one test for the four words.
+inline bool all_digits(const FixedPointWords& a, const FixedPointWords& b) {
+  using namespace fixed_point_detail;
+  const std::uint64_t faults = digit_faults(a.integer) | digit_faults(b.integer) | digit_faults(a.fraction) |
+                               digit_faults(b.fraction);
+  return (faults & high_bits) == 0;
+}
+
+// The number the words of an all-digit text are, as read_fixed_point gives it.
+inline FixedPointDecimal fixed_point_of_words(const FixedPointWords& words, bool negative) {
+  using namespace fixed_point_detail;
+  const std::uint64_t pairs = digit_pairs(words.fraction);
+  FixedPointDecimal out;
+  out.integer = four_digits_value(words.integer);
+  out.micro = first_six_digits(pairs);
+  out.micro_hundredths = last_two_digits(pairs);
+  out.negative = negative;
+  return out;
+}
+
 // The number's digits as one integer, its value times 10^8: below 10^11.
 inline std::uint64_t fixed_point_digits(const FixedPointDecimal& number) {
   return std::uint64_t{number.integer * 1000000 + number.micro} * 100 + number.micro_hundredths;  // the sum is below 10^9

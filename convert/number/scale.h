@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "convert/number/fixed_point.h"
 #include "convert/number/parse_decimal.h"
@@ -61,6 +62,32 @@ inline std::int32_t scale_rounded(const FixedPointDecimal& number) {
   return number.negative ? -value : value;
 }
 
+namespace scale_detail {
+
+// A tie of scale_rounded(const FixedPointDecimal&), decided as there: out of line, for the
+// callers that take it behind a branch.
+[[gnu::noinline]] inline bool tie_rounds_up(const FixedPointDecimal& number) {
+  const std::uint32_t whole = number.integer * 1000000 + number.micro;
+  return binary64_micro_degrees(number) >= static_cast<double>(whole) + 0.5;
+}
+
+}  // namespace scale_detail
+
+// scale_rounded(const FixedPointDecimal&) with the binary64 product computed for ties alone,
+// behind a branch. Where the numbers of a run have the same count of decimals, as a program
+// writes them, ties are rare or absent (six decimals have none), the branch is predicted, and
+// no number waits for the division chain. KML keeps the branchless form: there the branch was
+// slower, on input with a tie in one number of ten; on the generated GeoJSON and GPX (a tie in
+// one of twenty, at random in GPX) this form was 3 % faster and no slower.
+inline std::int32_t scale_rounded_rare_ties(const FixedPointDecimal& number) {
+  const std::uint32_t hundredths = number.micro_hundredths;
+  const std::uint32_t whole = number.integer * 1000000 + number.micro;
+  std::uint32_t up = static_cast<std::uint32_t>(hundredths > 50);
+  if (hundredths == 50) [[unlikely]] up = static_cast<std::uint32_t>(scale_detail::tie_rounds_up(number));
+  const auto value = static_cast<std::int32_t>(whole + up);  // below 10^9
+  return number.negative ? -value : value;
+}
+
 // The fraction of the product is cut off toward zero.
 inline std::int32_t scale_truncated(double degrees) {
   using namespace scale_detail;
@@ -89,6 +116,14 @@ inline std::int32_t scale_truncated(const FixedPointDecimal& number) {
 // its own each, so that the rule is fixed at compile time wherever read_pair is inlined.
 inline constexpr auto round_to_micro_degrees = [](const auto& degrees) { return scale_rounded(degrees); };
 inline constexpr auto truncate_to_micro_degrees = [](const auto& degrees) { return scale_truncated(degrees); };
+// round_to_micro_degrees with the ties of fixed-point numbers behind a branch (scale_rounded_rare_ties).
+inline constexpr auto round_rare_ties_to_micro_degrees = [](const auto& degrees) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(degrees)>, FixedPointDecimal>) {
+    return scale_rounded_rare_ties(degrees);
+  } else {
+    return scale_rounded(degrees);
+  }
+};
 
 // A coordinate pair as stored micro-degrees, or why it is none.
 struct ScaledPair {

@@ -129,6 +129,14 @@ class LiveTokens {
     latitude = micro_degrees(numbers[1]);
     return count;
   }
+  // After a position, the next ones of the same array while they are tight ones in view
+  // ("[a,b]" of the fixed-point shape, as nearly every file writes them), their records
+  // appended; how many.
+  std::size_t append_next_tight_positions(PointBuffer& points) {
+    return reader_.read_next_tight_pairs([&](const FixedPointDecimal& longitude, const FixedPointDecimal& latitude) {
+      points.append(scale_rounded_rare_ties(latitude), scale_rounded_rare_ties(longitude));
+    });
+  }
   // After a position, the next ones of the same array while they are plain ones in view.
   bool read_next_plain_position(std::int32_t& longitude, std::int32_t& latitude) {
     std::string_view numbers[2];
@@ -246,7 +254,9 @@ class TapeTokens {
     latitude = record.latitude;
     return static_cast<std::size_t>(std::exchange(position_numbers_, 0));
   }
-  bool read_next_plain_position(std::int32_t&, std::int32_t&) { return false; }  // one token at a time
+  // One token at a time.
+  std::size_t append_next_tight_positions(PointBuffer&) { return 0; }
+  bool read_next_plain_position(std::int32_t&, std::int32_t&) { return false; }
   void begin_text() {}
   void note_first(std::string_view) {}
   std::string_view text() const { return "[…]"; }  // the tape keeps no texts
@@ -660,9 +670,7 @@ class GeoJsonReader {
       } else if (level == layout.position_level) {
         auto read = read_position(tokens, token);
         if (!read) return read;
-        std::int32_t longitude = 0;
-        std::int32_t latitude = 0;
-        while (tokens.read_next_plain_position(longitude, latitude)) points_.append(latitude, longitude);
+        append_next_positions(tokens);
       } else if (token.kind == TokenKind::begin_array) {
         if (level + 1 == layout.part_level) ring = 0;  // a polygon begins
         if (level == layout.part_level) {
@@ -678,6 +686,20 @@ class GeoJsonReader {
       auto read = tokens.next();
       if (!read) return unexpected(std::move(read).error());
       token = *read;
+    }
+  }
+
+  // After a position: the records of the next ones of its array while they are plain ones in
+  // view, the tight ones a run at a time. Not inlined into the event loop: on its own the run
+  // keeps its values in registers.
+  template <class Tokens>
+  [[gnu::noinline]] void append_next_positions(Tokens& tokens) {
+    for (;;) {
+      tokens.append_next_tight_positions(points_);
+      std::int32_t longitude = 0;
+      std::int32_t latitude = 0;
+      if (!tokens.read_next_plain_position(longitude, latitude)) return;
+      points_.append(latitude, longitude);
     }
   }
 

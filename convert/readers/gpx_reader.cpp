@@ -127,10 +127,13 @@ class GpxReading {
     return false;
   }
 
+  // The values are read as they stand first: a number holds no "&", so only values that are no
+  // numbers as written can be references to unescape, and only those are looked at for one.
   void point(const XmlEvent& tag) {
     const auto [lat, lon] = first_attribute_values(tag, point_value_names);
     ScaledPair pair;
-    if (read_pair(number_text(lon, lon_scratch_), number_text(lat, lat_scratch_), round_to_micro_degrees, pair)) {
+    if (read_pair(lon, lat, round_rare_ties_to_micro_degrees, pair) ||
+        read_pair(number_text(lon, lon_scratch_), number_text(lat, lat_scratch_), round_rare_ties_to_micro_degrees, pair)) {
       points_.append(pair.latitude, pair.longitude);
     } else {
       reject(tag);

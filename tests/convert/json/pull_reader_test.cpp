@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,114 @@ TEST(JsonPullReader, ArraysOfNumbersInOneStepAreTheirEvents) {
   }
 }
 
+// A number of fixed-point shape as "±III.FFFFFFFF" from its digits, the way both paths below
+// show it: from the text of an event, or from the digits of a tight pair.
+std::string fixed_text(const FixedPointDecimal& number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%c%03u.%06u%02u", number.negative ? '-' : '+', number.integer, number.micro,
+                number.micro_hundredths);
+  return text;
+}
+
+// An event's number as fixed_text shows it when it has that shape (at most three integer and
+// eight fraction digits), by a plain reading of its digits; else as written.
+std::string number_text(std::string_view text) {
+  FixedPointDecimal number;
+  std::size_t i = 0;
+  number.negative = i < text.size() && text[i] == '-';
+  if (number.negative) ++i;
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || point - i < 1 || point - i > 3 || text.size() - point - 1 < 1 ||
+      text.size() - point - 1 > 8 || text.find_first_not_of("0123456789", i) != point ||
+      text.find_first_not_of("0123456789", point + 1) != std::string_view::npos) {
+    return std::string(text);
+  }
+  for (; i < point; ++i) number.integer = number.integer * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  std::string fraction(text.substr(point + 1));
+  fraction.resize(8, '0');
+  number.micro = static_cast<std::uint32_t>(std::stoul(fraction.substr(0, 6)));
+  number.micro_hundredths = static_cast<std::uint32_t>(std::stoul(fraction.substr(6)));
+  return fixed_text(number);
+}
+
+// The events' tokens, taking the tight pairs after each element of an array in one step where
+// the reader offers it: each shows as "[ n:A n:B ]", as its events show.
+std::vector<std::string> tokens_with_tight_pairs(std::string_view input, std::size_t chunk, std::size_t& taken) {
+  MemorySource source(input, chunk);
+  JsonPullReader reader(source);
+  std::vector<std::string> out;
+  std::vector<bool> in_array;
+  for (;;) {
+    auto event = reader.next();
+    if (!event) {
+      out.push_back("fail: " + json_error_text(event.error()));
+      return out;
+    }
+    switch (event->kind) {
+      case JsonEventKind::begin_array: out.push_back("["); in_array.push_back(true); continue;
+      case JsonEventKind::begin_object: out.push_back("{"); in_array.push_back(false); continue;
+      case JsonEventKind::end_array: out.push_back("]"); in_array.pop_back(); break;
+      case JsonEventKind::end_object: out.push_back("}"); in_array.pop_back(); break;
+      case JsonEventKind::key: out.push_back("k:" + std::string(event->text)); continue;
+      case JsonEventKind::number: out.push_back("n:" + number_text(event->text)); break;
+      case JsonEventKind::end_of_input: out.push_back("end"); return out;
+      default: out.push_back("v"); break;
+    }
+    // Asked in an object too, where the reader must refuse.
+    if (in_array.empty()) continue;
+    taken += reader.read_next_tight_pairs([&](const FixedPointDecimal& first, const FixedPointDecimal& second) {
+      out.insert(out.end(), {"[", "n:" + fixed_text(first), "n:" + fixed_text(second), "]"});
+    });
+  }
+}
+
+TEST(JsonPullReader, TightPairsInOneStepAreTheirEvents) {
+  std::string long_array = "[[1.5,2.5]";
+  for (int i = 0; i < 3000; ++i) long_array += ",[" + std::to_string(i % 360 - 180) + ".1234567,-56.78901" + std::to_string(i % 10) + "]";
+  long_array += ",[1.5,2.5]]";
+  const std::string inputs[] = {
+      "[[1.5,2.5],[3.25,-4.125],[-0.5,0.0000005],[999.99999999,-999.12345650]]",
+      "[[1.5,2.5],[0.5,-0.5],[-0.5,0.5]]",
+      "[[1.5,2.5],[1.5,2.5,3.5],[1.5,2.5]]",
+      "[[1.5,2.5],[1.5, 2.5],[ 1.5,2.5],[1.5,2.5 ],[1.5,2.5]]",
+      "[[1.5,2.5],[1.5e3,2.5],[1234.5,2.5],[1.123456789,2.5],[1.5,2],[12,2.5],[1.5,2.5]]",
+      "[[1.5,2.5],[01.5,2.5]]",
+      "[[1.5,2.5],[1.5,-00.5]]",
+      "[[1.5,2.5],[+1.5,2.5]]",
+      "[[1.5,2.5],[1.,2.5]]",
+      "[[1.5,2.5],[.5,2.5]]",
+      "[[1.5,2.5],[-.5,2.5]]",
+      "[[1.5,2.5],[1.5,2.5.1]]",
+      "[[1.5,2.5],[--1.5,2.5]]",
+      "[[1.5,2.5],[1-5.5,2.5]]",
+      "[[1.5,2.5],[1.5,2.5]x",
+      "[[1.5,2.5],[" + std::string(29, '1') + ",2.5],[1.5,2.5]]",  // a comma as the view's last byte
+      "[[1.5,2.5],[1.5,2.5]]]",
+      "[[1.5,2.5],[1.5,\"2.5\"],[[1.5,2.5]],[1.5],[],[1.5,2.5]]",
+      "[[1.5,2.5],\n[3.5,4.5],[5.5,6.5]\n,[7.5,8.5]]",
+      "{\"a\":[1.5,2.5],\"b\":[[1.5,2.5],[3.5,4.5]]}",
+      long_array,
+  };
+  for (const std::string& input : inputs) {
+    // One byte a read: no pair is ever in view, and every array comes as events.
+    std::size_t none = 0;
+    const std::vector<std::string> events = tokens_with_tight_pairs(input, 1, none);
+    EXPECT_EQ(none, 0u);
+    for (std::size_t chunk : {8192, 3, 7, 100}) {
+      std::size_t taken = 0;
+      EXPECT_EQ(tokens_with_tight_pairs(input, chunk, taken), events) << input.substr(0, 60) << " read size " << chunk;
+    }
+  }
+  // The pairs of the usual shape are taken so, those with 32 bytes in view (a pair takes 30 at
+  // most); the last few of an array, and those across a refill, come as events.
+  std::size_t taken = 0;
+  tokens_with_tight_pairs(inputs[0], 8192, taken);
+  EXPECT_EQ(taken, 2u);
+  taken = 0;
+  tokens_with_tight_pairs(long_array, 8192, taken);
+  EXPECT_GT(taken, 2950u);
+}
+
 struct Case {
   std::string input;
   std::string expected;
@@ -214,6 +323,9 @@ TEST(JsonPullReader, TellsWhereAndWhyTheDocumentIsMalformed) {
       {"[\"\\udc00\"]", "[ fail: JSON: строка 1, столбец 3: \\uDC00: половина суррогатной пары без второй"},
       {"[\"\\ud800x\"]", "[ fail: JSON: строка 1, столбец 3: \\uD800: половина суррогатной пары без второй"},
       {"[\"\xC3\x28\"]", "[ fail: JSON: строка 1, столбец 3: неверный UTF-8 в строке (байт 0xC3)"},
+      {"[\"жж\xD0\x28\"]", "[ fail: JSON: строка 1, столбец 5: неверный UTF-8 в строке (байт 0xD0)"},
+      {"[\"жж\xD0", "[ fail: JSON: строка 1, столбец 5: неверный UTF-8 в строке (байт 0xD0)"},
+      {"[\"жж\" x]", "[ s:жж fail: JSON: строка 1, столбец 7: неожиданный символ «x»"},
       {"[\"\xED\xA0\x80\"]", "[ fail: JSON: строка 1, столбец 3: неверный UTF-8 в строке (байт 0xED)"},
       {"[\"\xC0\xAF\"]", "[ fail: JSON: строка 1, столбец 3: неверный UTF-8 в строке (байт 0xC0)"},
       {"\xD0\xB6", "fail: JSON: строка 1, столбец 1: неожиданный символ байт 0xD0"},
@@ -231,6 +343,12 @@ TEST(JsonPullReader, KeepsOnlyTheBeginningOfLongTexts) {
   EXPECT_EQ(events("[\"" + exact + "\"]"), "[ s:" + exact + " ] end");
   EXPECT_EQ(events("[" + digits + "]"), "[ n:" + digits.substr(0, JsonPullReader::max_number_bytes) + "(cut) ] end");
   EXPECT_EQ(events("[" + digits.substr(0, 400) + "]"), "[ n:" + digits.substr(0, 400) + " ] end");
+  // Cut at the byte, inside a character or not, as the kept bytes fall.
+  std::string cyrillic;
+  for (int i = 0; i < 200; ++i) cyrillic += "ж";
+  for (const std::string& text : {cyrillic, "a" + cyrillic}) {
+    EXPECT_EQ(events("[\"" + text + "\"]"), "[ s:" + text.substr(0, JsonPullReader::max_kept_bytes) + "(cut) ] end");
+  }
 }
 
 TEST(JsonPullReader, RefusesNestingPastItsLimit) {

@@ -82,6 +82,25 @@ TEST(GeoJsonReader, RoundsAsKmlDoes) {
   });
 }
 
+// A ring's positions after its first are read a run at a time when written tight (no white
+// space, numbers of at most three integer and eight fraction digits); each gives the record
+// it gives when read alone, at every read size (records() reads small ones too, where no run
+// is in view), and a position that is not of that shape ends the run without being lost.
+TEST(GeoJsonReader, TightPositionsReadAsEachAlone) {
+  expect_all({
+      {R"({"type":"LineString","coordinates":[[0,0],[1.5,-2.25],[0.0000005,-0.0000005],[179.9999994,-89.9999995],)"
+       R"([12.34567850,-12.34567850],[12.34567750,-12.34567750],[0.5,-0.0000015],[999.99999999,-999.99999950]]})",
+       "0,0;-2250000,1500000;-1,1;-90000000,179999999;-12345679,12345679;-12345678,12345678;-2,500000;"
+       "-1000000000,1000000000 | errors=0"},
+      {R"({"type":"LineString","coordinates":[[0,0],[1.5,2.5],[1.5,2.5,7.5],[1.5e1,2.5],[1234.5,2.5],[1.5, 2.5],)"
+       R"([1.5,"x"],[1.123456789,2.5],[1.5,2.5]]})",
+       "0,0;2500000,1500000;2500000,1500000;2500000,15000000;2500000,1234500000;2500000,1500000;2500000,1123457;"
+       "2500000,1500000 | errors=1"},
+      {R"({"type":"LineString","coordinates":[[0,0],[1.5,2.5],[01.5,2.5]]})",
+       "fail: JSON: строка 1, столбец 55: неверное число"},
+  });
+}
+
 TEST(GeoJsonReader, APositionThatIsNoArrayOfTwoNumbersIsOneError) {
   expect_all({
       {R"({"type":"LineString","coordinates":[[1],[1,2],[],[1,"2"],[1,null],[[1,2]],{"a":1},5,[3,4]]})",
