@@ -12,7 +12,7 @@ import re
 import sys
 
 HEADER = "| target | CPU-h in all |"
-RUNS_END = "Findings:"  # the paragraph after the list of runs
+RUNS = "The runs:"  # the list of runs follows this line, up to the first blank line after it
 
 
 def parse_millions(text):
@@ -78,9 +78,11 @@ def main():
     found = sum(int(fields[7]) for fields in rows)
     entry = f"- {date}: `{command}`: " + "; ".join(parts) + \
         (". Nothing was found." if found == 0 else ". The findings are described below.")
-    at = next(i for i, line in enumerate(lines) if i > end and line.startswith(RUNS_END))
-    while at > 0 and lines[at - 1] == "":
-        at -= 1
+    at = next(i for i, line in enumerate(lines) if i > end and line.startswith(RUNS)) + 1
+    while at < len(lines) and lines[at] == "":
+        at += 1
+    while at < len(lines) and lines[at] != "":
+        at += 1
     lines.insert(at, entry)
     open(readme, "w", encoding="utf-8").write("\n".join(lines))
 
