@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154 # cache is the caller's
-# Sourced by scripts/test-pristine: helpers for the Debian roots it makes with debootstrap and
+# Sourced by scripts/test-pristine and scripts/test-debian13: helpers for the Debian roots it makes with debootstrap and
 # runs commands in (as root). The caller defines die() and sets cache, the folder under which
 # alone anything may be removed.
 
