@@ -3,6 +3,7 @@
 // Exit status: 0 success, 1 the command failed, 2 the command line was wrong.
 #include <CLI/CLI.hpp>
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "cli/format_names.h"
 #include "cli/inspect_command.h"
 #include "cli/standard_streams.h"
+#include "convert/conversion_error.h"
+#include "convert/platform/memory.h"
 #include "convert/records/output_file.h"
+#include "convert/status_text.h"
 #if defined(_WIN32)
 #include "cli/windows_console.h"
 #endif
@@ -126,6 +130,39 @@ std::string no_command_message(int argc, char** argv) {
   return "unknown command '" + first + "'; use convert, inspect or dump";
 }
 
+// Runs the command the parse reached.
+int run_command(const CLI::App& app, Arguments& arguments) {
+  if (app.got_subcommand("convert")) return run_convert(arguments.convert);
+  if (app.got_subcommand("inspect")) {
+    if (arguments.inspect_form != "text" && arguments.inspect_form != "json")
+      return usage_error("unknown form '" + arguments.inspect_form + "'; use text or json", "inspect");
+    arguments.inspect.as_json = arguments.inspect_form == "json";
+    return run_inspect(arguments.inspect);
+  }
+  if (arguments.dump_form == "svg") return run_dump_svg(arguments.dump_file);
+  const std::optional<RecordForm> form = record_form_named(arguments.dump_form);
+  if (!form)
+    return usage_error("unknown form '" + arguments.dump_form + "'; use text, csv, geojson, kml or svg",
+                       "dump");
+  return run_dump(arguments.dump_file, *form);
+}
+
+// The status line for memory refused outside the conversion. Building it asks for a little
+// memory, which the unwinding has just given back; should even that be refused, the same line
+// is written from a constant.
+int out_of_memory_failure() {
+  try {
+    write_err(failure_text(ConversionError::from_os(platform::out_of_memory())) + "\n");
+  } catch (const std::bad_alloc&) {
+#if defined(_WIN32)
+    write_err("Ошибка: Not enough memory resources are available to process this command. (os error 8)\n");
+#else
+    write_err("Ошибка: Cannot allocate memory (os error 12)\n");
+#endif
+  }
+  return exit_failure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,17 +213,11 @@ int main(int argc, char** argv) {
     return usage_error(error.what(), command);
   }
 
-  if (app.got_subcommand("convert")) return run_convert(arguments.convert);
-  if (app.got_subcommand("inspect")) {
-    if (arguments.inspect_form != "text" && arguments.inspect_form != "json")
-      return usage_error("unknown form '" + arguments.inspect_form + "'; use text or json", "inspect");
-    arguments.inspect.as_json = arguments.inspect_form == "json";
-    return run_inspect(arguments.inspect);
+  // The conversion turns memory it is refused into its own error; what the commands build after
+  // it (the account, the status and warning texts) may be refused too, and fails the same way.
+  try {
+    return run_command(app, arguments);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_failure();
   }
-  if (arguments.dump_form == "svg") return run_dump_svg(arguments.dump_file);
-  const std::optional<RecordForm> form = record_form_named(arguments.dump_form);
-  if (!form)
-    return usage_error("unknown form '" + arguments.dump_form + "'; use text, csv, geojson, kml or svg",
-                       "dump");
-  return run_dump(arguments.dump_file, *form);
 }

@@ -267,6 +267,49 @@ case "$case_name" in
       expect_previous
     done
     ;;
+  memory_after_reading)
+    # Memory that runs out while inspect reads or, after the whole input has been read, builds
+    # its account: memory refused from each of the run's calls for it on. The account of many
+    # parts is long enough to need memory of its own. Each run succeeds as the clean one did or
+    # fails with the system's text; it never aborts.
+    need_strace
+    [ -z "${QUORVELA_SANITIZED:-}" ] || skip "the sanitizer's memory calls are its own"
+    awk 'BEGIN { print "{\"type\":\"FeatureCollection\",\"features\":["
+      for (p = 0; p < 400; p++) { printf "%s{\"type\":\"Feature\",\"properties\":{\"name\":\"часть %d\"},", p ? ",\n" : "", p
+        printf "\"geometry\":{\"type\":\"LineString\",\"coordinates\":["
+        for (i = 0; i < 200; i++) printf "%s[%.6f,%.6f]", i ? "," : "", 30 + i / 1e4, 59 + p / 1000
+        printf "]}}" }
+      print "]}" }' >parts.geojson
+    keep_previous
+    # The calls the start of the program makes (the loader's among them) are left alone.
+    strace -f -qq -o version.trace -e trace=mmap,mremap,brk "$cli" --version >/dev/null
+    startup=$(grep -cE '^[0-9]+ +(mmap|mremap|brk)\(' version.trace)
+    for form in text json; do
+      "$cli" inspect --as "$form" parts.geojson >clean.out 2>clean.err
+      strace -f -qq -o memory.trace -e trace=mmap,mremap,brk "$cli" inspect --as "$form" parts.geojson >/dev/null 2>&1
+      calls=()
+      while read -r call; do calls+=("$call"); done < <(sed -nE 's/^[0-9]+ +(mmap|mremap|brk)\(.*/\1/p' memory.trace)
+      for ((k = startup; k < ${#calls[@]}; k++)); do
+        # From the kth call on, every call of each kind is refused (a refused break is the
+        # old one returned, as the system does).
+        declare -A before=([mmap]=0 [mremap]=0 [brk]=0)
+        for ((j = 0; j < k; j++)); do before[${calls[j]}]=$((before[${calls[j]}] + 1)); done
+        faults=(-e "inject=brk:retval=0:when=$((before[brk] + 1))+"
+          -e "inject=mmap:error=ENOMEM:when=$((before[mmap] + 1))+"
+          -e "inject=mremap:error=ENOMEM:when=$((before[mremap] + 1))+")
+        run strace -f -qq -o /dev/null -e trace=mmap,mremap,brk "${faults[@]}" "$cli" inspect --as "$form" parts.geojson
+        if [ "$status" -eq 0 ]; then
+          cmp -s "$work/stdout" clean.out && cmp -s "$work/stderr" clean.err || fail "--as $form, memory refused from call $k on: exit 0 with other output"
+        else
+          [ "$status" -eq 1 ] || fail "--as $form, memory refused from call $k on: exit status $status ($(head -c 200 "$work/stderr"))"
+          [ "$(tail -n 1 "$work/stderr")" = "Ошибка: Cannot allocate memory (os error 12)" ] ||
+            fail "--as $form, memory refused from call $k on: '$(cat "$work/stderr")'"
+        fi
+        expect_previous
+        unset before
+      done
+    done
+    ;;
   *)
     fail "unknown case"
     ;;
