@@ -155,7 +155,8 @@ int out_of_memory_failure() {
     write_err(failure_text(ConversionError::from_os(platform::out_of_memory())) + "\n");
   } catch (const std::bad_alloc&) {
 #if defined(_WIN32)
-    write_err("Ошибка: Not enough memory resources are available to process this command. (os error 8)\n");
+    // The system's own text is in the system's language, which a constant cannot know.
+    write_err("Ошибка: недостаточно памяти (os error 8)\n");
 #else
     write_err("Ошибка: Cannot allocate memory (os error 12)\n");
 #endif
